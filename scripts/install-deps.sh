@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs what building and running under Wine needs on Debian 12. Safe to run again.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+need=()
+have() { command -v "$1" >/dev/null 2>&1; }
+pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+have i686-w64-mingw32-g++-posix || need+=(g++-mingw-w64-i686 mingw-w64-i686-dev)
+have i686-w64-mingw32-objdump || need+=(binutils-mingw-w64-i686)
+have wine || need+=(wine)
+pkg wine64 || need+=(wine64)
+pkg wine32:i386 || need+=(wine32:i386)
+have Xvfb || need+=(xvfb)
+have cmake || need+=(cmake)
+have make || need+=(make)
+have gcc || need+=(gcc)
+have xdotool || need+=(xdotool)
+{ have convert && convert -version 2>/dev/null | grep -q ImageMagick; } || need+=(imagemagick)
+[ -d /usr/src/googletest/googletest ] || need+=(googletest)
+[ -f /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf ] || need+=(fonts-ipafont-gothic)
+have python3 || need+=(python3)
+pkg locales || need+=(locales)
+
+if [ ${#need[@]} -gt 0 ]; then
+  echo "[setup] installing: ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "[setup] adding the i386 architecture"
+    dpkg --add-architecture i386
+  fi
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${need[@]}"
+else
+  echo "[setup] packages: all present"
+fi
+
+# Wine renders Japanese only under a Japanese locale.
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
+  echo "[setup] generating the ja_JP.UTF-8 locale"
+  sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen >/dev/null
+fi
+
+# Some kernels here cannot start 32-bit Linux programs, and 32-bit Wine is one.
+# Then the 32-bit side runs under qemu-user (see tools/qemu-wine).
+if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] || ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+  "$here/../tools/qemu-wine/setup.sh"
+fi
+echo "[setup] done"

@@ -1,0 +1,13 @@
+# Sourced: the environment every Wine run of this project uses.
+# Needs BUILD_DIR set; gives a private prefix under it.
+export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEARCH=win64
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# No Mono/Gecko install dialogs in a fresh prefix.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}"
+if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
+  # 32-bit Wine under qemu-user: see tools/qemu-wine.
+  export QEMU_RESERVED_VA=0xffff0000
+  export LD_PRELOAD="/usr/local/lib/qemu-wine/\$LIB/libqemuwine.so${LD_PRELOAD:+:$LD_PRELOAD}"
+fi

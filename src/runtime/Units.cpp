@@ -1,0 +1,36 @@
+#include "Units.h"
+#include <windows.h>
+
+namespace {
+std::span<const UnitEntry> gUnits;
+std::size_t gStarted = 0;
+}
+
+void InitializeUnits(std::span<const UnitEntry> units)
+{
+    gUnits = units;
+    gStarted = 0;
+    for (const UnitEntry& unit : units) {
+        if (unit.initialize) unit.initialize();
+        ++gStarted;
+    }
+}
+
+void FinalizeUnits() noexcept
+{
+    while (gStarted > 0) {
+        const UnitEntry& unit = gUnits[--gStarted];
+        if (!unit.finalize) continue;
+        try {
+            unit.finalize();
+        } catch (...) {
+            // An error while ending one unit must not keep the others from ending.
+        }
+    }
+}
+
+void Halt(int exitCode) noexcept
+{
+    FinalizeUnits();
+    ExitProcess(static_cast<UINT>(exitCode));
+}
