@@ -1,0 +1,68 @@
+#include "Nemusuzu.h"
+#include <windows.h>
+#include "Application.h"
+#include "Button.h"
+#include "Form.h"
+#include "MessageDialog.h"
+#include "ParamStr.h"
+
+namespace {
+
+constexpr const char* kForceSwitches[] = {"/f", "/F", "-f", "-F"};
+constexpr char kApplicationTitle[] = "KIRNAVO ねむ鈴";
+constexpr char kDialogMessage[] = "\r\nログオフしますか？";
+constexpr char kDialogCaption[] = "ねむ鈴";
+constexpr char kAboutCaption[] = "About ...";
+// The builder creates image, message, then Yes, No, OK: OK is number 4.
+constexpr int kOkButtonIndex = 4;
+
+} // namespace
+
+bool IsForceSwitch(const AnsiString& argument)
+{
+    for (const char* forceSwitch : kForceSwitches)
+        if (argument == forceSwitch) return true;
+    return false;
+}
+
+void EndUserSession()
+{
+    // Not forced; the result is ignored: the program ends either way.
+    ExitWindowsEx(EWX_LOGOFF, 0);
+}
+
+void ShowAboutBox()
+{
+}
+
+void ProgramBody()
+{
+    if (IsForceSwitch(ParamStr(1))) {
+        EndUserSession();
+        return;
+    }
+
+    Application->SetTitle(kApplicationTitle);
+    TForm* dialog = CreateMessageDialog(kDialogMessage, TMsgDlgType::mtConfirmation,
+                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK});
+    // The dialog belongs to Application; leaving the loop, however, releases it.
+    struct ReleaseOnExit {
+        TForm* form;
+        ~ReleaseOnExit() { form->Release(); }
+    } release{dialog};
+
+    dialog->SetCaption(kDialogCaption);
+    static_cast<TButton*>(dialog->Components(kOkButtonIndex))->SetCaption(kAboutCaption);
+    for (;;) {
+        const int answer = dialog->ShowModal();
+        if (Application->Terminated()) break;
+        if (answer == mrOk) {
+            ShowAboutBox();
+        } else if (answer == mrYes) {
+            EndUserSession();
+            break;
+        } else if (answer == mrNo) {
+            break;
+        }
+    }
+}

@@ -1,0 +1,44 @@
+// Entry point: restrict DLL loading, start the units in their order, run the
+// program body, end the units in reverse order.
+#include <windows.h>
+#include <stdexcept>
+#include "Application.h"
+#include "LastResort.h"
+#include "Nemusuzu.h"
+#include "Units.h"
+
+namespace {
+
+// Start-up order: the class library first, the program body after all units.
+// Later units plug in here; exit runs the list backwards.
+constexpr UnitEntry kUnits[] = {
+    {"Forms", &Forms_Initialize, &Forms_Finalize},
+};
+
+void RestrictDllSearchToSystem32()
+{
+    // DLLs outside the known-DLL list are never taken from the program's folder.
+    // Looked up, since Windows 7 without its update lacks the function.
+    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+    const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    RestrictDllSearchToSystem32();
+    try {
+        InitializeUnits(kUnits);
+        ProgramBody();
+    } catch (const std::exception& error) {
+        ShowLastResortReport(error);
+        Halt(1);
+    } catch (...) {
+        ShowLastResortReport(std::runtime_error("Unknown error"));
+        Halt(1);
+    }
+    Halt(0);
+}

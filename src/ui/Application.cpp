@@ -1,0 +1,160 @@
+#include "Application.h"
+#include <algorithm>
+#include "Exception.h"
+#include "Form.h"
+#include "Units.h"
+#include "Win32Text.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+constexpr wchar_t kWindowClass[] = L"NemusuzuApplication";
+constexpr UINT kReleaseMessage = WM_APP + 1;
+}
+
+TApplication::TApplication() : TComponent(nullptr)
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &TApplication::WndProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExW(&wc);
+
+    icon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                          GetSystemMetrics(SM_CYICON), 0));
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+
+    const int cx = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int cy = GetSystemMetrics(SM_CYSCREEN) / 2;
+    handle_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, cx, cy, 0,
+                              0, nullptr, nullptr, instance, this);
+    if (!handle_) throw Exception("アプリケーションウィンドウを作成できません");
+    SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+
+    // The title starts as the executable's name without its extension.
+    AnsiString name = ExeName();
+    name.erase(0, name.find_last_of("\\/") + 1);
+    if (const auto dot = name.find_last_of('.'); dot != AnsiString::npos) name.erase(dot);
+    SetTitle(name);
+}
+
+TApplication::~TApplication()
+{
+    pendingRelease_.clear();
+    // The forms (and every other owned component) go before the window.
+    DestroyComponents();
+    if (handle_) {
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        DestroyWindow(handle_);
+    }
+    if (icon_) DestroyIcon(icon_);
+    if (smallIcon_) DestroyIcon(smallIcon_);
+}
+
+LRESULT CALLBACK TApplication::WndProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<TApplication*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+    if (self) {
+        switch (message) {
+        case kReleaseMessage:
+            self->FreeReleasedForms();
+            return 0;
+        case WM_QUERYENDSESSION:
+        case WM_ENDSESSION:
+            return self->SessionMessage(message, wParam);
+        case WM_CLOSE:
+            // The taskbar entry's Close: there is no main form to close.
+            return 0;
+        default:
+            break;
+        }
+    }
+    return DefWindowProcW(handle, message, wParam, lParam);
+}
+
+void TApplication::SetTitle(const AnsiString& title)
+{
+    title_ = title;
+    SetWindowTextW(handle_, ToWide(title).c_str());
+}
+
+AnsiString TApplication::ExeName() const
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            return FromWide(path);
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+AnsiString TApplication::ErrorBoxText(const AnsiString& message)
+{
+    // A full stop is added unless the message already ends with one.
+    static const AnsiString kIdeographicFullStop = "。";
+    const bool ends = !message.empty() &&
+                      (message.back() == '.' ||
+                       (message.size() >= 2 && message.compare(message.size() - 2, 2, kIdeographicFullStop) == 0));
+    return ends || message.empty() ? message : message + ".";
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    const auto* known = dynamic_cast<const Exception*>(&error);
+    const AnsiString text = ErrorBoxText(known ? known->Message() : AnsiString(error.what()));
+    HWND owner = GetActiveWindow();
+    MessageBoxW(owner ? owner : handle_, ToWide(text).c_str(), ToWide(title_).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::QueueRelease(TForm* form)
+{
+    if (std::find(pendingRelease_.begin(), pendingRelease_.end(), form) != pendingRelease_.end()) return;
+    pendingRelease_.push_back(form);
+    PostMessageW(handle_, kReleaseMessage, 0, 0);
+}
+
+void TApplication::FormDestroyed(TForm* form)
+{
+    pendingRelease_.erase(std::remove(pendingRelease_.begin(), pendingRelease_.end(), form), pendingRelease_.end());
+}
+
+void TApplication::FreeReleasedForms()
+{
+    while (!pendingRelease_.empty()) {
+        TForm* form = pendingRelease_.front();
+        pendingRelease_.erase(pendingRelease_.begin());
+        delete form;
+    }
+}
+
+void TApplication::ShowTaskbarEntry()
+{
+    if (!IsWindowVisible(handle_)) ShowWindow(handle_, SW_SHOWNOACTIVATE);
+}
+
+LRESULT TApplication::SessionMessage(UINT message, WPARAM wParam)
+{
+    if (message == WM_QUERYENDSESSION) return TRUE;
+    // The session is ending: end the program now, through the normal exit.
+    if (wParam) Halt(0);
+    return 0;
+}
+
+void Forms_Initialize() { Application = new TApplication(); }
+
+void Forms_Finalize()
+{
+    delete Application;
+    Application = nullptr;
+}

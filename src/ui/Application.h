@@ -1,0 +1,53 @@
+#pragma once
+// The application object: a hidden window that owns the program's forms and
+// carries its taskbar entry, title and icon.
+#include <exception>
+#include <vector>
+#include <windows.h>
+#include "Classes.h"
+
+class TForm;
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    HWND Handle() const { return handle_; }
+    const AnsiString& Title() const { return title_; }
+    void SetTitle(const AnsiString& title);
+    // The executable's icon resource "MAINICON".
+    HICON Icon() const { return icon_; }
+    // Full path of the running executable.
+    AnsiString ExeName() const;
+
+    // The error box for errors raised while a dialog handles input.
+    void ShowException(const std::exception& error);
+    static AnsiString ErrorBoxText(const AnsiString& message);
+
+    void QueueRelease(TForm* form);
+    void FormDestroyed(TForm* form);
+    void ShowTaskbarEntry();
+    // Answers WM_QUERYENDSESSION and WM_ENDSESSION for every window of ours.
+    LRESULT SessionMessage(UINT message, WPARAM wParam);
+
+    void Terminate() { terminated_ = true; }
+    bool Terminated() const { return terminated_; }
+
+private:
+    static LRESULT CALLBACK WndProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    void FreeReleasedForms();
+
+    HWND handle_ = nullptr;
+    HICON icon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    AnsiString title_;
+    std::vector<TForm*> pendingRelease_;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+// Start-up and exit of the class library: create and destroy Application.
+void Forms_Initialize();
+void Forms_Finalize();

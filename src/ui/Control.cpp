@@ -1,0 +1,59 @@
+#include "Control.h"
+#include "Exception.h"
+#include "Form.h"
+#include "Win32Text.h"
+
+TControl::TControl(TComponent* owner, TForm* parent, const wchar_t* windowClass, DWORD style, DWORD exStyle)
+    : TComponent(owner), parent_(parent)
+{
+    handle_ = CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | style, 0, 0, 0, 0, parent->Handle(),
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(parent->NextControlId())),
+                              GetModuleHandleW(nullptr), nullptr);
+    if (!handle_) throw Exception("コントロールを作成できません");
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetFont(parent->Font());
+}
+
+TControl::~TControl()
+{
+    if (handle_) {
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+        DestroyWindow(handle_);
+    }
+}
+
+TControl* TControl::FromHandle(HWND handle)
+{
+    return reinterpret_cast<TControl*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TControl::SetCaption(const AnsiString& caption)
+{
+    caption_ = caption;
+    SetWindowTextW(handle_, ToWide(caption).c_str());
+    TextChanged();
+}
+
+bool TControl::Visible() const { return (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void TControl::SetVisible(bool visible) { ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE); }
+
+bool TControl::Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
+
+void TControl::SetEnabled(bool enabled) { EnableWindow(handle_, enabled ? TRUE : FALSE); }
+
+void TControl::SetFont(HFONT font)
+{
+    font_ = font;
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    TextChanged();
+}

@@ -1,0 +1,288 @@
+#include "Form.h"
+#include <vector>
+#include "Application.h"
+#include "Button.h"
+#include "Control.h"
+#include "Exception.h"
+#include "Win32Text.h"
+
+namespace {
+
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+// An empty dialog template: controls are added in pixels after creation.
+struct EmptyDialogTemplate {
+    DLGTEMPLATE header;
+    WORD menu, windowClass, title;
+};
+
+int ScreenDpi(HWND window)
+{
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow) {
+        if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
+    }
+    HDC dc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+struct DisabledWindows {
+    HWND except;
+    std::vector<HWND> windows;
+};
+
+BOOL CALLBACK DisableOne(HWND window, LPARAM param)
+{
+    auto* state = reinterpret_cast<DisabledWindows*>(param);
+    if (window != state->except && IsWindowVisible(window) && IsWindowEnabled(window)) {
+        EnableWindow(window, FALSE);
+        state->windows.push_back(window);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+TForm::TForm(TComponent* owner) : TComponent(owner)
+{
+    EmptyDialogTemplate tpl{};
+    tpl.header.style = kDialogStyle;
+    tpl.header.dwExtendedStyle = kDialogExStyle;
+    HWND ownerWindow = Application ? Application->Handle() : nullptr;
+    handle_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &tpl.header, ownerWindow, &TForm::Trampoline,
+                                         reinterpret_cast<LPARAM>(this));
+    if (!handle_) throw Exception("フォームを作成できません");
+    dpi_ = ScreenDpi(handle_);
+
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    LOGFONTW font = metrics.lfMessageFont;
+    // The system reports the font for its own resolution; follow the form's.
+    HDC dc = GetDC(nullptr);
+    const int systemDpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    if (systemDpi > 0 && systemDpi != dpi_) font.lfHeight = MulDiv(font.lfHeight, dpi_, systemDpi);
+    SetFont(font);
+}
+
+TForm::~TForm()
+{
+    if (Application) Application->FormDestroyed(this);
+    // Controls first: each destroys its own window.
+    DestroyComponents();
+    if (handle_) {
+        SetWindowLongPtrW(handle_, DWLP_USER, 0);
+        DestroyWindow(handle_);
+    }
+    if (font_) DeleteObject(font_);
+}
+
+INT_PTR CALLBACK TForm::Trampoline(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(handle, DWLP_USER, lParam);
+        return FALSE;
+    }
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(handle, DWLP_USER));
+    if (!form) return FALSE;
+    // No C++ exception may unwind through Windows: report it and go on.
+    try {
+        return form->DialogProc(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        if (Application) Application->ShowException(error);
+    }
+    return TRUE;
+}
+
+INT_PTR TForm::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND: {
+        const auto control = reinterpret_cast<HWND>(lParam);
+        if (control && HIWORD(wParam) == BN_CLICKED) {
+            if (TControl* target = TControl::FromHandle(control)) target->Click();
+            return TRUE;
+        }
+        // Escape comes as IDCANCEL without a control: it presses the cancel
+        // button, unlike the frame's close, which arrives as WM_CLOSE.
+        if (!control && LOWORD(wParam) == IDCANCEL) {
+            if (cancelButton_ && cancelButton_->Enabled()) cancelButton_->Click();
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (TControl* target = TControl::FromHandle(item->hwndItem)) target->DrawItem(*item);
+        return TRUE;
+    }
+    case WM_CLOSE:
+        Close();
+        return TRUE;
+    case WM_QUERYENDSESSION:
+    case WM_ENDSESSION:
+        SetWindowLongPtrW(handle_, DWLP_MSGRESULT, Application ? Application->SessionMessage(message, wParam) : TRUE);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void TForm::SetCaption(const AnsiString& caption)
+{
+    caption_ = caption;
+    SetWindowTextW(handle_, ToWide(caption).c_str());
+}
+
+int TForm::ClientWidth() const
+{
+    RECT r{};
+    GetClientRect(handle_, &r);
+    return r.right;
+}
+
+int TForm::ClientHeight() const
+{
+    RECT r{};
+    GetClientRect(handle_, &r);
+    return r.bottom;
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(handle_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(handle_, GWL_EXSTYLE)));
+    SetWindowPos(handle_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT TForm::BoundsRect() const
+{
+    RECT r{};
+    GetWindowRect(handle_, &r);
+    return r;
+}
+
+void TForm::SetFont(const LOGFONTW& font)
+{
+    HFONT created = CreateFontIndirectW(&font);
+    if (!created) return;
+    HFONT old = font_;
+    font_ = created;
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Font() == old)
+            control->SetFont(font_);
+    if (old) DeleteObject(old);
+}
+
+void TForm::SetDefaultButton(TButton* button)
+{
+    if (defaultButton_) SendMessageW(defaultButton_->Handle(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    defaultButton_ = button;
+    if (button) {
+        SendMessageW(handle_, DM_SETDEFID, static_cast<WPARAM>(GetDlgCtrlID(button->Handle())), 0);
+        SendMessageW(button->Handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
+}
+
+void TForm::Close()
+{
+    // A modal form is only hidden, so that it can be shown again.
+    if (modal_) modalResult_ = mrCancel;
+    else ShowWindow(handle_, SW_HIDE);
+}
+
+void TForm::Release()
+{
+    if (Application) Application->QueueRelease(this);
+}
+
+void TForm::DoShow()
+{
+    if (!OnShow) return;
+    try {
+        OnShow(this);
+    } catch (const std::exception& error) {
+        // A failing show handler is reported; the form is shown anyway.
+        if (Application) Application->ShowException(error);
+    }
+}
+
+void TForm::PlaceOnFirstShow()
+{
+    if (shownBefore_ || position_ == TPosition::poDesigned) return;
+    const RECT bounds = BoundsRect();
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (position_ == TPosition::poDesktopCenter) {
+        area = RECT{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+        area.right = area.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        area.bottom = area.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    }
+    const int left = area.left + (area.right - area.left - width) / 2;
+    const int top = area.top + (area.bottom - area.top - height) / 2;
+    SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::FocusOnShow()
+{
+    HWND target = lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_)
+                      ? lastFocus_
+                      : GetNextDlgTabItem(handle_, nullptr, FALSE);
+    // Through the dialog manager, so the default-button frame follows the focus.
+    if (target) SendMessageW(handle_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+}
+
+int TForm::ShowModal()
+{
+    if (IsWindowVisible(handle_) || modal_) throw Exception("表示中のウィンドウはモーダルにできません");
+    modalResult_ = mrNone;
+    if (Application) Application->ShowTaskbarEntry();
+    DoShow();
+    PlaceOnFirstShow();
+
+    DisabledWindows disabled{handle_, {}};
+    EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&disabled));
+    modal_ = true;
+    ShowWindow(handle_, SW_SHOW);
+    SetForegroundWindow(handle_);
+    FocusOnShow();
+    shownBefore_ = true;
+
+    bool quit = false;
+    WPARAM quitCode = 0;
+    MSG msg{};
+    while (modalResult_ == mrNone) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            // A quit message ends the display; it is posted again for the caller.
+            quit = true;
+            quitCode = got == 0 ? msg.wParam : 0;
+            modalResult_ = mrCancel;
+            if (Application) Application->Terminate();
+            break;
+        }
+        if (!IsDialogMessageW(handle_, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+
+    HWND focus = GetFocus();
+    if (focus && IsChild(handle_, focus)) lastFocus_ = focus;
+    // Enable the others before hiding, so that activation has somewhere to go.
+    for (HWND window : disabled.windows) EnableWindow(window, TRUE);
+    ShowWindow(handle_, SW_HIDE);
+    modal_ = false;
+    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    return modalResult_;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// A dialog-class top-level window with native controls, shown modally with
+// our own loop so that it can be shown again with its focus and position kept.
+#include <functional>
+#include <windows.h>
+#include "Classes.h"
+
+class TButton;
+class TControl;
+
+enum ModalResults { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum class TPosition { poDesigned, poScreenCenter, poDesktopCenter };
+
+class TForm : public TComponent {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    HWND Handle() const { return handle_; }
+    // The screen resolution the form was created for; layouts are scaled to it.
+    int PixelsPerInch() const { return dpi_; }
+    int Scale(int designPixels) const { return MulDiv(designPixels, dpi_, 96); }
+
+    const AnsiString& Caption() const { return caption_; }
+    void SetCaption(const AnsiString& caption);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientSize(int width, int height);
+    void SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
+    RECT BoundsRect() const;
+    void SetPosition(TPosition position) { position_ = position; }
+
+    // The font controls take when they are created; the form owns it.
+    HFONT Font() const { return font_; }
+    void SetFont(const LOGFONTW& font);
+
+    void SetDefaultButton(TButton* button);
+    void SetCancelButton(TButton* button) { cancelButton_ = button; }
+
+    int ModalResult() const { return modalResult_; }
+    void SetModalResult(int result) { modalResult_ = result; }
+    int ShowModal();
+    void Close();
+    // Deferred destruction: the application frees the form from its own
+    // message, never while one of the form's messages is being handled.
+    void Release();
+
+    std::function<void(TObject* sender)> OnShow;
+
+    int NextControlId() { return nextControlId_++; }
+
+protected:
+    virtual INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    static INT_PTR CALLBACK Trampoline(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    void DoShow();
+    void PlaceOnFirstShow();
+    void FocusOnShow();
+
+    HWND handle_ = nullptr;
+    HFONT font_ = nullptr;
+    int dpi_ = 96;
+    AnsiString caption_;
+    TPosition position_ = TPosition::poDesigned;
+    int modalResult_ = mrNone;
+    bool modal_ = false;
+    bool shownBefore_ = false;
+    HWND lastFocus_ = nullptr;
+    TButton* defaultButton_ = nullptr;
+    TButton* cancelButton_ = nullptr;
+    int nextControlId_ = 100;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The message dialog builder: a form with the type's icon, a word-wrapped
+// message and one button per requested button, in the fixed button order.
+#include <initializer_list>
+#include "AnsiString.h"
+
+class TForm;
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+
+// A new hidden form owned by Application, not yet shown.
+TForm* CreateMessageDialog(const AnsiString& message, TMsgDlgType type, std::initializer_list<TMsgDlgBtn> buttons);
