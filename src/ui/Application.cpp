@@ -111,6 +111,10 @@ AnsiString TApplication::ErrorBoxText(const AnsiString& message)
 
 void TApplication::ShowException(const std::exception& error)
 {
+    if (OnException) {
+        OnException(error);
+        return;
+    }
     const auto* known = dynamic_cast<const Exception*>(&error);
     const AnsiString text = ErrorBoxText(known ? known->Message() : AnsiString(error.what()));
     HWND owner = GetActiveWindow();

@@ -2,6 +2,7 @@
 // The application object: a hidden window that owns the program's forms and
 // carries its taskbar entry, title and icon.
 #include <exception>
+#include <functional>
 #include <vector>
 #include <windows.h>
 #include "Classes.h"
@@ -21,8 +22,10 @@ public:
     // Full path of the running executable.
     AnsiString ExeName() const;
 
-    // The error box for errors raised while a dialog handles input.
+    // Reports an error raised while a dialog handles input: OnException when
+    // set, otherwise the error box.
     void ShowException(const std::exception& error);
+    std::function<void(const std::exception& error)> OnException;
     static AnsiString ErrorBoxText(const AnsiString& message);
 
     void QueueRelease(TForm* form);

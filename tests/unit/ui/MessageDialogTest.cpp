@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <memory>
+#include "Application.h"
+#include "Button.h"
+#include "Form.h"
+#include "Image.h"
+#include "Label.h"
+#include "MessageDialog.h"
+#include "Win32Text.h"
+
+namespace {
+
+struct ComponentRow {
+    const char* name;
+    const char* caption;
+    int modalResult;
+};
+
+class ConfirmationDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dialog.reset(CreateMessageDialog("\r\nログオフしますか？", TMsgDlgType::mtConfirmation,
+                                         {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbYes}));
+    }
+    TButton* ButtonAt(int index) { return dynamic_cast<TButton*>(dialog->Components(index)); }
+    std::unique_ptr<TForm> dialog;
+};
+
+} // namespace
+
+TEST_F(ConfirmationDialog, ComponentsInBuilderOrder)
+{
+    EXPECT_EQ(dialog->Owner(), Application);
+    EXPECT_EQ(dialog->Caption(), "確認");
+    ASSERT_EQ(dialog->ComponentCount(), 5);
+    auto* image = dynamic_cast<TImage*>(dialog->Components(0));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Name(), "Image");
+    EXPECT_EQ(image->Icon(), LoadImageW(nullptr, IDI_QUESTION, IMAGE_ICON, image->Width(), image->Height(), LR_SHARED));
+    auto* label = dynamic_cast<TLabel*>(dialog->Components(1));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Name(), "Message");
+    EXPECT_EQ(label->Caption(), "\r\nログオフしますか？");
+
+    // Requested out of order, the buttons still come Yes, No, OK.
+    const ComponentRow rows[] = {{"Yes", "はい(&Y)", mrYes}, {"No", "いいえ(&N)", mrNo}, {"OK", "OK", mrOk}};
+    for (int i = 0; i < 3; ++i) {
+        TButton* button = ButtonAt(2 + i);
+        ASSERT_NE(button, nullptr) << i;
+        EXPECT_EQ(button->Name(), rows[i].name);
+        EXPECT_EQ(button->Caption(), rows[i].caption);
+        EXPECT_EQ(button->ModalResult(), rows[i].modalResult);
+    }
+}
+
+TEST_F(ConfirmationDialog, ButtonsShareWidthAndRowCentredBelowText)
+{
+    TButton* yes = ButtonAt(2);
+    TButton* ok = ButtonAt(4);
+    auto* label = dynamic_cast<TLabel*>(dialog->Components(1));
+    for (int i = 2; i <= 4; ++i) {
+        EXPECT_EQ(ButtonAt(i)->Width(), yes->Width());
+        EXPECT_EQ(ButtonAt(i)->Top(), yes->Top());
+        EXPECT_GE(ButtonAt(i)->Width(), dialog->Scale(75));
+    }
+    EXPECT_GT(yes->Top(), label->Top() + label->Height());
+    EXPECT_LT(yes->Left(), ButtonAt(3)->Left());
+    EXPECT_LT(ButtonAt(3)->Left(), ok->Left());
+    const int leftGap = yes->Left();
+    const int rightGap = dialog->ClientWidth() - (ok->Left() + ok->Width());
+    EXPECT_LE(std::abs(leftGap - rightGap), 1);
+    // The message's empty first line: the text is two lines high.
+    EXPECT_GT(label->Height(), 1);
+    EXPECT_GE(dialog->ClientHeight(), yes->Top() + yes->Height());
+}
+
+TEST_F(ConfirmationDialog, DefaultIsOkCancelIsNo)
+{
+    const LRESULT id = SendMessageW(dialog->Handle(), DM_GETDEFID, 0, 0);
+    ASSERT_EQ(HIWORD(id), DC_HASDEFID);
+    EXPECT_EQ(LOWORD(id), GetDlgCtrlID(ButtonAt(4)->Handle()));
+    PostMessageW(dialog->Handle(), WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(dialog->ShowModal(), mrNo);
+}
+
+TEST_F(ConfirmationDialog, RelabelledButtonKeepsItsSize)
+{
+    TButton* ok = ButtonAt(4);
+    const int width = ok->Width();
+    ok->SetCaption("About ...");
+    EXPECT_EQ(ok->Width(), width);
+    wchar_t text[32] = {};
+    GetWindowTextW(ok->Handle(), text, 32);
+    EXPECT_STREQ(text, L"About ...");
+}
+
+TEST(MessageDialog, LongMessageWrapsAtHalfTheScreen)
+{
+    AnsiString words;
+    for (int i = 0; i < 80; ++i) words += "word ";
+    std::unique_ptr<TForm> dialog(
+        CreateMessageDialog(words, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+    auto* label = dynamic_cast<TLabel*>(dialog->Components(1));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->Width(), GetSystemMetrics(SM_CXSCREEN) / 2);
+    EXPECT_GT(label->Height(), 3 * 10);
+    // Without OK, Yes is the default button.
+    const LRESULT id = SendMessageW(dialog->Handle(), DM_GETDEFID, 0, 0);
+    EXPECT_EQ(LOWORD(id), GetDlgCtrlID(dynamic_cast<TButton*>(dialog->Components(2))->Handle()));
+}
