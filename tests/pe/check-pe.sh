@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Checks the built program's PE header: 32-bit GUI, ASLR, DEP, terminal-server
+# aware, and imports only from DLLs on Windows' known-DLL list (a DLL outside
+# that list could be planted beside the program).
+set -euo pipefail
+exe=$1
+dump=$(i686-w64-mingw32-objdump -p "$exe")
+fail=0
+expect() { grep -qE "$1" <<<"$dump" || { echo "FAIL: $2"; fail=1; }; }
+expect 'Magic[[:space:]]+010b' "not PE32"
+expect 'Subsystem[[:space:]]+00000002' "not a GUI program"
+expect '^[[:space:]]+DYNAMIC_BASE' "no ASLR (DYNAMIC_BASE)"
+expect '^[[:space:]]+NX_COMPAT' "no DEP (NX_COMPAT)"
+expect '^[[:space:]]+TERMINAL_SERVICE_AWARE' "not terminal-server aware"
+known=" advapi32 clbcatq combase comdlg32 coml2 difxapi gdi32 gdiplus imagehlp imm32 kernel32 msctf msvcrt normaliz nsi ole32 oleaut32 psapi rpcrt4 sechost setupapi shcore shell32 shlwapi user32 wldap32 ws2_32 ntdll "
+while read -r dll; do
+  base=$(tr 'A-Z' 'a-z' <<<"${dll%.*}")
+  if [[ "$known" != *" $base "* ]]; then echo "FAIL: imports $dll, which is not a known DLL"; fail=1; fi
+  echo "imports $dll"
+done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+[ $fail -eq 0 ] && echo "PE header checks passed"
+exit $fail
