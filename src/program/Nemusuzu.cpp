@@ -1,8 +1,10 @@
 #include "Nemusuzu.h"
 #include <windows.h>
+#include <memory>
 #include "Application.h"
 #include "Button.h"
 #include "Form.h"
+#include "KAboutForm.h"
 #include "MessageDialog.h"
 #include "ParamStr.h"
 
@@ -13,6 +15,9 @@ constexpr char kApplicationTitle[] = "KIRNAVO ねむ鈴";
 constexpr char kDialogMessage[] = "\r\nログオフしますか？";
 constexpr char kDialogCaption[] = "ねむ鈴";
 constexpr char kAboutCaption[] = "About ...";
+constexpr char kAppendixLine1[] =
+    "このプログラムは米Developer Express社のExpressQuantumGrid Suiteコンポーネントを使用しています。";
+constexpr char kAppendixLine2[] = "ExpressQuantumGridは米Developer Express社の登録商標です。";
 // The builder creates image, message, then Yes, No, OK: OK is number 4.
 constexpr int kOkButtonIndex = 4;
 
@@ -33,6 +38,12 @@ void EndUserSession()
 
 void ShowAboutBox()
 {
+    // Freed here rather than left to its owner, which would keep it to the end.
+    const std::unique_ptr<TKAboutForm> about = std::make_unique<TKAboutForm>(Application);
+    about->SetUseVersionInfoFromFile(true);
+    about->Appendix()->Add(kAppendixLine1);
+    about->Appendix()->Add(kAppendixLine2);
+    about->Execute();
 }
 
 void ProgramBody()

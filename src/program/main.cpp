@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <stdexcept>
 #include "Application.h"
+#include "KRNGUICommonAboutForm.h"
 #include "LastResort.h"
 #include "Nemusuzu.h"
 #include "Units.h"
@@ -13,6 +14,8 @@ namespace {
 // Later units plug in here; exit runs the list backwards.
 constexpr UnitEntry kUnits[] = {
     {"Forms", &Forms_Initialize, &Forms_Finalize},
+    {"KRNBaseCommonAboutForm", nullptr, &KRNBaseCommonAboutForm_Finalize},
+    {"KRNGUICommonAboutForm", nullptr, &KRNGUICommonAboutForm_Finalize},
 };
 
 void RestrictDllSearchToSystem32()

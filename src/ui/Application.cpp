@@ -86,14 +86,16 @@ void TApplication::SetTitle(const AnsiString& title)
     SetWindowTextW(handle_, ToWide(title).c_str());
 }
 
-AnsiString TApplication::ExeName() const
+AnsiString TApplication::ExeName() const { return FromWide(ExeNameWide()); }
+
+std::wstring TApplication::ExeNameWide() const
 {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (n < path.size()) {
             path.resize(n);
-            return FromWide(path);
+            return path;
         }
         path.resize(path.size() * 2);
     }

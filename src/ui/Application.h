@@ -3,6 +3,7 @@
 // carries its taskbar entry, title and icon.
 #include <exception>
 #include <functional>
+#include <string>
 #include <vector>
 #include <windows.h>
 #include "Classes.h"
@@ -21,6 +22,9 @@ public:
     HICON Icon() const { return icon_; }
     // Full path of the running executable.
     AnsiString ExeName() const;
+    // The same path as Windows gives it, for Windows calls: code page 932
+    // cannot hold every character a path may have.
+    std::wstring ExeNameWide() const;
 
     // Reports an error raised while a dialog handles input: OnException when
     // set, otherwise the error box.

@@ -46,6 +46,24 @@ BOOL CALLBACK DisableOne(HWND window, LPARAM param)
     return TRUE;
 }
 
+int CALLBACK NoteFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+bool FaceInstalled(const wchar_t* face)
+{
+    LOGFONTW query{};
+    query.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(query.lfFaceName, face, LF_FACESIZE);
+    bool found = false;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(dc, &query, &NoteFaceFound, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
 } // namespace
 
 TForm::TForm(TComponent* owner) : TComponent(owner)
@@ -181,6 +199,26 @@ void TForm::SetFont(const LOGFONTW& font)
         if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Font() == old)
             control->SetFont(font_);
     if (old) DeleteObject(old);
+}
+
+LOGFONTW TForm::LayoutFont(const wchar_t* face, int designHeight, BYTE charset, bool bold) const
+{
+    LOGFONTW font{};
+    font.lfHeight = -Scale(designHeight);
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfCharSet = charset;
+    font.lfQuality = DEFAULT_QUALITY;
+    // Japanese UI faces, in order of preference, for systems without `face`.
+    static const wchar_t* const kFallbacks[] = {L"MS PGothic", L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI",
+                                                L"IPAPGothic", L"IPAGothic"};
+    const wchar_t* chosen = nullptr;
+    if (FaceInstalled(face)) chosen = face;
+    for (const wchar_t* fallback : kFallbacks)
+        if (!chosen && FaceInstalled(fallback)) chosen = fallback;
+    LOGFONTW current{};
+    if (!chosen && GetObjectW(font_, sizeof current, &current)) chosen = current.lfFaceName;
+    lstrcpynW(font.lfFaceName, chosen ? chosen : face, LF_FACESIZE);
+    return font;
 }
 
 void TForm::SetDefaultButton(TButton* button)

@@ -33,6 +33,10 @@ public:
     // The font controls take when they are created; the form owns it.
     HFONT Font() const { return font_; }
     void SetFont(const LOGFONTW& font);
+    // The form's font as a layout gives it: a face, a height in pixels at 96
+    // pixels per inch, a character set. Where the face is not installed a
+    // Japanese UI face that is takes its place.
+    LOGFONTW LayoutFont(const wchar_t* face, int designHeight, BYTE charset, bool bold = false) const;
 
     void SetDefaultButton(TButton* button);
     void SetCancelButton(TButton* button) { cancelButton_ = button; }

@@ -2,26 +2,16 @@
 
 TImage::TImage(TComponent* owner, TForm* parent) : TControl(owner, parent, L"STATIC", WS_VISIBLE | SS_OWNERDRAW) {}
 
-TImage::~TImage() { FreeIcon(); }
-
-void TImage::FreeIcon()
+void TImage::SetPicture(const TPicture* picture)
 {
-    if (icon_ && owned_) DestroyIcon(icon_);
-    icon_ = nullptr;
-    owned_ = false;
+    picture_.Assign(picture);
+    Invalidate();
 }
 
-void TImage::SetIcon(HICON icon, bool owned)
-{
-    if (icon == icon_) return;
-    FreeIcon();
-    icon_ = icon;
-    owned_ = owned;
-    InvalidateRect(Handle(), nullptr, TRUE);
-}
+void TImage::Invalidate() { InvalidateRect(Handle(), nullptr, TRUE); }
 
 void TImage::DrawItem(const DRAWITEMSTRUCT& item)
 {
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-    if (icon_) DrawIconEx(item.hDC, 0, 0, icon_, 0, 0, 0, nullptr, DI_NORMAL);
+    if (TGraphic* graphic = picture_.Graphic()) graphic->Draw(item.hDC, 0, 0);
 }

@@ -8,6 +8,23 @@ TLabel::TLabel(TComponent* owner, TForm* parent, bool wordWrap, bool showAccelCh
 {
 }
 
+TLabel::~TLabel()
+{
+    if (ownFont_) {
+        SetFont(nullptr);
+        DeleteObject(ownFont_);
+    }
+}
+
+void TLabel::SetOwnFont(const LOGFONTW& font)
+{
+    HFONT created = CreateFontIndirectW(&font);
+    if (!created) return;
+    SetFont(created);
+    if (ownFont_) DeleteObject(ownFont_);
+    ownFont_ = created;
+}
+
 void TLabel::SetAutoSize(bool autoSize)
 {
     autoSize_ = autoSize;

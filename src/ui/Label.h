@@ -7,6 +7,10 @@ class TLabel : public TControl {
 public:
     TLabel(TComponent* owner, TForm* parent, bool wordWrap = false, bool showAccelChar = true);
 
+    ~TLabel() override;
+
+    // A font of the label's own instead of its form's; the label owns it.
+    void SetOwnFont(const LOGFONTW& font);
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
 
@@ -16,5 +20,6 @@ protected:
 private:
     void FitToCaption();
     bool wordWrap_;
+    HFONT ownFont_ = nullptr;
     bool autoSize_ = true;
 };

@@ -1,5 +1,6 @@
 #include "MessageDialog.h"
 #include <algorithm>
+#include <memory>
 #include <vector>
 #include "Application.h"
 #include "Button.h"
@@ -88,9 +89,10 @@ TForm* CreateMessageDialog(const AnsiString& message, TMsgDlgType type, std::ini
             image->SetName("Image");
             const int size = form->Scale(kIconSize);
             image->SetBounds(form->Scale(kMargin), form->Scale(kMargin), size, size);
-            // Shared system icon: not destroyed by the image.
-            image->SetIcon(static_cast<HICON>(LoadImageW(nullptr, kind.icon, IMAGE_ICON, size, size, LR_SHARED)),
-                           false);
+            // The picture keeps its own copy of the shared system icon.
+            auto icon = std::make_unique<TIcon>();
+            icon->CopyFrom(static_cast<HICON>(LoadImageW(nullptr, kind.icon, IMAGE_ICON, size, size, LR_SHARED)));
+            image->Picture()->SetGraphic(std::move(icon));
             textLeft += size + form->Scale(kIconGap);
         }
 

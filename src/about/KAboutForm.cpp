@@ -1,0 +1,53 @@
+#include "KAboutForm.h"
+#include "Application.h"
+#include "Image.h"
+#include "KRNGUICommonAboutForm.h"
+
+#ifndef NEMUSUZU_SITE_HOST
+#error "NEMUSUZU_SITE_HOST must name the maker's web host"
+#endif
+
+const char* const TKAboutForm::DefaultRegisterURL = "https://" NEMUSUZU_SITE_HOST "/service/register/index.cgi";
+const char* const TKAboutForm::DefaultInquiryURL = "https://" NEMUSUZU_SITE_HOST "/inquiry/index.html";
+
+TKAboutForm::TKAboutForm(TComponent* owner) : TComponent(owner)
+{
+    fUseVersionInfoFromFile = false;
+    fAppendix = std::make_unique<TStringList>();
+    fPicture = std::make_unique<TPicture>();
+    fInquiryURL = DefaultInquiryURL;
+    fRegisterURL = DefaultRegisterURL;
+    fEnableRegSite = true;
+}
+
+TKAboutForm::~TKAboutForm()
+{
+    // The list, then the picture, then the component itself.
+    fAppendix.reset();
+    fPicture.reset();
+}
+
+void TKAboutForm::Execute()
+{
+    auto* dialog = new T_KRNGUICommonAboutForm(Application);
+    // Released on every way out; destroyed when a message loop next runs,
+    // or with Application at exit.
+    struct ReleaseOnExit {
+        TForm* form;
+        ~ReleaseOnExit() { form->Release(); }
+    } release{dialog};
+
+    dialog->SetUseVersionInfoFromFile(fUseVersionInfoFromFile);
+    dialog->SetInquiryURL(fInquiryURL);
+    dialog->SetRegisterURL(fRegisterURL);
+    dialog->imgAppIcon->SetPicture(fPicture.get());
+    dialog->SetEnableRegSite(fEnableRegSite);
+    dialog->AddAppendixText(fAppendix->Text());
+    if (!fUseVersionInfoFromFile) {
+        dialog->SetProductName(fProductName);
+        dialog->SetProductVersion(fProductVersion);
+        dialog->SetCompanyName(fCompanyName);
+        dialog->SetCopyright(fCopyright);
+    }
+    dialog->ShowModal();
+}

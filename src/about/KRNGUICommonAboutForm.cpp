@@ -1,0 +1,145 @@
+#include "KRNGUICommonAboutForm.h"
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+#include <windows.h>
+#include "Application.h"
+#include "Exception.h"
+#include "Graphics.h"
+#include "Image.h"
+#include "Label.h"
+#include "VersionText.h"
+#include "Win32Text.h"
+
+const std::array<const char*, 12> VersionInfoKeys = {
+    "Comments",     "CompanyName",      "FileDescription", "FileVersion",    "InternalName", "LegalCopyright",
+    "LegalTrademarks", "OriginalFilename", "PrivateBuild", "ProductName", "ProductVersion", "SpecialBuild",
+};
+
+namespace {
+
+constexpr std::uint8_t kCompanyName = 1;
+constexpr std::uint8_t kFileVersion = 3;
+constexpr std::uint8_t kLegalCopyright = 5;
+constexpr std::uint8_t kProductName = 9;
+constexpr char kCaptionSuffix[] = " のバージョン情報";
+
+// version.dll is not a known DLL: it is loaded from System32 only, never
+// from the program's folder, and only when first needed.
+struct VersionApi {
+    using SizeFn = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+    using InfoFn = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+    using QueryFn = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+    HMODULE module = nullptr;
+    SizeFn getSize = nullptr;
+    InfoFn getInfo = nullptr;
+    QueryFn query = nullptr;
+};
+
+VersionApi gVersionApi;
+
+template <typename Fn>
+Fn Resolve(HMODULE module, const char* name)
+{
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const VersionApi* LoadVersionApi()
+{
+    if (!gVersionApi.module) {
+        HMODULE module = LoadLibraryExW(L"version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!module) {
+            // Systems that lack the System32-only search flag: name the file in full.
+            wchar_t path[MAX_PATH];
+            const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+            if (n == 0 || n + 13 >= MAX_PATH) return nullptr;
+            lstrcatW(path, L"\\version.dll");
+            module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        }
+        if (!module) return nullptr;
+        gVersionApi.module = module;
+        gVersionApi.getSize = Resolve<VersionApi::SizeFn>(module, "GetFileVersionInfoSizeW");
+        gVersionApi.getInfo = Resolve<VersionApi::InfoFn>(module, "GetFileVersionInfoW");
+        gVersionApi.query = Resolve<VersionApi::QueryFn>(module, "VerQueryValueW");
+    }
+    return gVersionApi.getSize && gVersionApi.getInfo && gVersionApi.query ? &gVersionApi : nullptr;
+}
+
+} // namespace
+
+T_KRNGUICommonAboutForm::T_KRNGUICommonAboutForm(TComponent* owner) : T_KRNBaseCommonAboutForm(owner)
+{
+    SetName("_KRNGUICommonAboutForm");
+}
+
+void T_KRNGUICommonAboutForm::GetVersionInfoValue(std::uint8_t index, AnsiString& value)
+{
+    GetVersionInfoValueFrom(Application->ExeNameWide(), index, value);
+}
+
+void T_KRNGUICommonAboutForm::GetVersionInfoValueFrom(const std::wstring& path, std::uint8_t index, AnsiString& value)
+{
+    const VersionApi* api = LoadVersionApi();
+    if (!api) return;
+    DWORD unused = 0;
+    const DWORD size = api->getSize(path.c_str(), &unused);
+    if (size == 0) return;
+    std::vector<BYTE> block(size);
+    // A block that cannot be read counts as no block.
+    if (!api->getInfo(path.c_str(), 0, size, block.data())) return;
+
+    void* data = nullptr;
+    UINT length = 0;
+    api->query(block.data(), L"\\VarFileInfo\\Translation", &data, &length);
+    if (length == 0) throw Exception("情報の取得に失敗しました");
+    std::uint32_t translation = 0;
+    std::memcpy(&translation, data, std::min<std::size_t>(sizeof translation, length));
+
+    const AnsiString subBlock = StringFileInfoPath(translation, VersionInfoKeys.at(index));
+    data = nullptr;
+    length = 0;
+    api->query(block.data(), ToWide(subBlock).c_str(), &data, &length);
+    if (length == 0 || !data) return;
+    // The reported length (in characters) never reaches past the block.
+    const auto* chars = static_cast<const wchar_t*>(data);
+    const auto* end = reinterpret_cast<const wchar_t*>(block.data() + block.size());
+    const std::size_t available = chars < end ? static_cast<std::size_t>(end - chars) : 0;
+    const AnsiString bytes = FromWide(std::wstring_view(chars, std::min<std::size_t>(length, available)));
+    value = VersionValueText(bytes.data(), bytes.size());
+}
+
+void T_KRNGUICommonAboutForm::FormShow(TObject* sender)
+{
+    if (useVersionInfoFromFile_) {
+        AnsiString caption;
+        GetVersionInfoValue(kProductName, caption);
+        SetCaption(caption + kCaptionSuffix);
+        auto icon = std::make_unique<TIcon>();
+        icon->CopyFrom(Application->Icon());
+        imgAppIcon->Picture()->SetGraphic(std::move(icon));
+        imgAppIcon->Invalidate();
+        const std::pair<TLabel*, std::uint8_t> lines[] = {
+            {lblProductName, kProductName}, {lblProductVersion, kFileVersion},
+            {lblCompanyName, kCompanyName}, {lblCopyright, kLegalCopyright}};
+        for (const auto& [label, key] : lines) {
+            AnsiString text;
+            GetVersionInfoValue(key, text);
+            label->SetCaption(text);
+        }
+    } else {
+        SetCaption(productName_ + kCaptionSuffix);
+        lblProductName->SetCaption(productName_);
+        lblProductVersion->SetCaption(productVersion_);
+        lblCompanyName->SetCaption(companyName_);
+        lblCopyright->SetCaption(copyright_);
+    }
+    T_KRNBaseCommonAboutForm::FormShow(sender);
+}
+
+void KRNGUICommonAboutForm_Finalize()
+{
+    if (gVersionApi.module) FreeLibrary(gVersionApi.module);
+    gVersionApi = VersionApi{};
+}
