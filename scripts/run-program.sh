@@ -42,7 +42,15 @@ pid=$!
 if wait_for_window; then
   import -window root "$SHOTS/confirmation.png"
   echo "screenshot: $SHOTS/confirmation.png"
-  step "answering No"
+  step "pressing About ..."
+  # Tab twice reaches "About ..." from Yes; Enter presses it.
+  xdotool key Tab Tab Return
+  sleep 2
+  import -window root "$SHOTS/about.png"
+  echo "screenshot: $SHOTS/about.png"
+  step "closing the About box and answering No"
+  xdotool key Return
+  sleep 1
   xdotool key n
 else
   echo "no window appeared (a force switch logs off without asking)"
