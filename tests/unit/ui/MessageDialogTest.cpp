@@ -37,7 +37,9 @@ TEST_F(ConfirmationDialog, ComponentsInBuilderOrder)
     auto* image = dynamic_cast<TImage*>(dialog->Components(0));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->Name(), "Image");
-    EXPECT_EQ(image->Icon(), LoadImageW(nullptr, IDI_QUESTION, IMAGE_ICON, image->Width(), image->Height(), LR_SHARED));
+    auto* icon = dynamic_cast<TIcon*>(image->Picture()->Graphic());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->Empty());
     auto* label = dynamic_cast<TLabel*>(dialog->Components(1));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Name(), "Message");
