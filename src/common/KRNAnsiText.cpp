@@ -1,0 +1,17 @@
+#include "KRNAnsiText.h"
+
+namespace {
+constinit TKAnsiTextRules gRules{&SystemIsLeadByte, &SystemSameText};
+}
+
+const TKAnsiTextRules& AnsiTextRules() noexcept
+{
+    return gRules;
+}
+
+TKAnsiTextRules SetAnsiTextRules(TKAnsiTextRules rules) noexcept
+{
+    const TKAnsiTextRules previous = gRules;
+    gRules = rules;
+    return previous;
+}
