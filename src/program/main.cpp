@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <stdexcept>
 #include "Application.h"
+#include "KRNException.h"
 #include "KRNGUICommonAboutForm.h"
+#include "KRNGlobalVars.h"
 #include "LastResort.h"
 #include "Nemusuzu.h"
 #include "Units.h"
@@ -11,9 +13,12 @@
 namespace {
 
 // Start-up order: the class library first, the program body after all units.
-// Later units plug in here; exit runs the list backwards.
+// The about units start nothing; their exit lets go of COM and version.dll.
+// Exit runs the list backwards.
 constexpr UnitEntry kUnits[] = {
     {"Forms", &Forms_Initialize, &Forms_Finalize},
+    {"KRNGlobalVars", &KRNGlobalVars_Initialize, &KRNGlobalVars_Finalize},
+    {"KRNException", &KRNException_Initialize, &KRNException_Finalize},
     {"KRNBaseCommonAboutForm", nullptr, &KRNBaseCommonAboutForm_Finalize},
     {"KRNGUICommonAboutForm", nullptr, &KRNGUICommonAboutForm_Finalize},
 };
