@@ -1,0 +1,228 @@
+// Reading one value from a module's version block, against resource-only
+// modules whose blocks were written byte by byte (make_version_blocks.py) and
+// against the built program itself.
+#include <gtest/gtest.h>
+#include <cctype>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
+#include "AboutTestSupport.h"
+#include "Exception.h"
+#include "KRNGUICommonAboutForm.h"
+#include "VersionText.h"
+
+namespace {
+
+// Indices into VersionInfoKeys.
+enum Key : std::uint8_t {
+    Comments,
+    CompanyName,
+    FileDescription,
+    FileVersion,
+    InternalName,
+    LegalCopyright,
+    LegalTrademarks,
+    OriginalFilename,
+    PrivateBuild,
+    ProductName,
+    ProductVersion,
+    SpecialBuild,
+};
+
+// What the value holds before the read; a read that finds nothing keeps it.
+constexpr char kBefore[] = "前の値";
+constexpr char kReadFailed[] = "情報の取得に失敗しました";
+
+AnsiString Read(const std::wstring& path, std::uint8_t key)
+{
+    AnsiString value = kBefore;
+    T_KRNGUICommonAboutForm::GetVersionInfoValueFrom(path, key, value);
+    return value;
+}
+
+std::wstring Module(const char* block)
+{
+    std::wstring name = L"about_";
+    for (const char* c = block; *c; ++c) name += static_cast<wchar_t>(*c);
+    return BesideTestProgram(name + L".dll");
+}
+
+struct ValueCase {
+    const char* block;   // the crafted module; see make_version_blocks.py
+    Key key;
+    const char* expected;   // nullptr: the value stays as it was
+};
+
+std::string CaseName(const char* block, Key key)
+{
+    std::string name = std::string(block) + "_" + VersionInfoKeys.at(key);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.block << " " << VersionInfoKeys.at(c.key); }
+
+class CraftedBlock : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(CraftedBlock, GivesTheValueOrLeavesItAsItWas)
+{
+    const ValueCase& c = GetParam();
+    EXPECT_EQ(Read(Module(c.block), c.key), c.expected ? c.expected : kBefore);
+}
+
+const ValueCase kValueCases[] = {
+    // Only the first translation counts, even when only a later one has strings.
+    {"later_translation_has_strings", ProductName, nullptr},
+    {"later_translation_has_strings", CompanyName, nullptr},
+    // ... and when both have one, the first one's table wins; a key missing
+    // there is not looked for in the other.
+    {"first_translation_chosen", ProductName, "English product name"},
+    {"first_translation_chosen", CompanyName, nullptr},
+    // Table 040904B0: blanks, TAB and line breaks at the ends go, inner ones stay.
+    {"value_edges", Comments, "中 身"},
+    {"value_edges", ProductName, "US Product\tName"},
+    {"value_edges", LegalTrademarks, ""},
+    // A full-width space is text, not a blank.
+    {"value_edges", CompanyName, "　全角で囲む　"},
+    // Only the terminating NUL: an empty value, not "nothing found".
+    {"value_edges", FileDescription, ""},
+    // The stored length runs past the NUL: the text ends at the NUL.
+    {"value_edges", FileVersion, "2.5"},
+    // The stored length bounds the text, also in the middle of it.
+    {"value_edges", InternalName, "ABC"},
+    {"value_edges", ProductVersion, "全角"},
+    // A length that leaves the NUL out.
+    {"value_edges", LegalCopyright, "(C) Maker"},
+    // A stored length of 0 counts as no value.
+    {"value_edges", OriginalFilename, nullptr},
+    {"value_edges", PrivateBuild, nullptr},
+    // A well-formed block under another resource type is no version block.
+    {"not_a_version_resource", ProductName, nullptr},
+    // No such file at all.
+    {"no_such_module", ProductName, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, CraftedBlock, ::testing::ValuesIn(kValueCases),
+                         [](const auto& info) { return CaseName(info.param.block, info.param.key); });
+
+// Without a translation table the read fails with the run-time library's base error.
+class BlockWithoutTranslation : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BlockWithoutTranslation, RaisesReadErrorAndKeepsValue)
+{
+    AnsiString value = kBefore;
+    try {
+        T_KRNGUICommonAboutForm::GetVersionInfoValueFrom(Module(GetParam()), ProductName, value);
+        ADD_FAILURE() << "no error raised";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.ClassName(), "Exception");
+        EXPECT_EQ(error.Message(), kReadFailed);
+    }
+    EXPECT_EQ(value, kBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, BlockWithoutTranslation,
+                         ::testing::Values("no_var_file_info", "empty_translation"));
+
+TEST(CraftedBlockEnd, LengthPastTheBlockStopsInsideTheReadBuffer)
+{
+    // The value has no NUL and claims 32767 characters; what lies after the
+    // block in the read buffer is the version library's, so only the start
+    // of the text is certain. What matters: the read stays in the buffer.
+    const AnsiString value = Read(Module("value_past_block_end"), ProductName);
+    ASSERT_GE(value.size(), 4u);
+    EXPECT_EQ(value.substr(0, 4), "末尾");
+    EXPECT_LT(value.size(), 64u);
+}
+
+// The built program's own block.
+class ProgramFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(gAboutOptions.nemusuzuPath.empty()) << "run with --nemusuzu=PATH-OF-Nemusuzu.exe";
+    }
+};
+
+class ProgramBlock : public ProgramFile, public ::testing::WithParamInterface<std::pair<Key, const char*>> {};
+
+TEST_P(ProgramBlock, HoldsTheProductValues)
+{
+    const auto& [key, expected] = GetParam();
+    EXPECT_EQ(Read(gAboutOptions.nemusuzuPath, key), expected ? expected : kBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ProgramBlock,
+    ::testing::Values(std::pair{ProductName, "KIRNAVO ねむ鈴"}, std::pair{FileVersion, "1.0.0.0"},
+                      std::pair{CompanyName, "株式会社キルナヴォ"}, std::pair{Comments, "ログオフします"},
+                      std::pair{FileDescription, "KIRNAVO ねむ鈴"}, std::pair{InternalName, "Nemusuzu"},
+                      std::pair{OriginalFilename, "Nemusuzu.exe"}, std::pair{ProductVersion, "1.0.0.0"},
+                      std::pair{LegalTrademarks, ""}, std::pair{PrivateBuild, nullptr},
+                      std::pair{SpecialBuild, nullptr}),
+    [](const auto& info) { return std::string(VersionInfoKeys.at(info.param.first)); });
+
+TEST_F(ProgramFile, CopyrightLineNamesTheMaker)
+{
+    const AnsiString copyright = Read(gAboutOptions.nemusuzuPath, LegalCopyright);
+    EXPECT_NE(copyright, kBefore);
+    EXPECT_NE(copyright.find("株式会社キルナヴォ"), AnsiString::npos) << copyright;
+}
+
+// The pure steps: the sub-block path of the first translation entry ...
+struct PathCase {
+    std::uint32_t translation;
+    const char* key;
+    const char* expected;
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << std::hex << c.translation << std::dec << " " << c.key; }
+
+class StringFileInfoPathFormat : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(StringFileInfoPathFormat, LanguageThenCodePageInFourUpperCaseDigits)
+{
+    EXPECT_EQ(StringFileInfoPath(GetParam().translation, GetParam().key), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, StringFileInfoPathFormat,
+    ::testing::Values(PathCase{0x03A40411, "ProductName", "\\StringFileInfo\\041103A4\\ProductName"},
+                      PathCase{0x04B00409, "Comments", "\\StringFileInfo\\040904B0\\Comments"},
+                      PathCase{0x00000000, "FileVersion", "\\StringFileInfo\\00000000\\FileVersion"},
+                      PathCase{0xFFFFABCD, "SpecialBuild", "\\StringFileInfo\\ABCDFFFF\\SpecialBuild"},
+                      PathCase{0x0001000A, "X", "\\StringFileInfo\\000A0001\\X"}));
+
+// ... and the text made of the returned bytes.
+struct TextCase {
+    std::string bytes;
+    std::size_t reported;
+    const char* expected;
+};
+
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << ::testing::PrintToString(c.bytes) << " reported " << c.reported;
+}
+
+class VersionValueTextOf : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(VersionValueTextOf, BoundedByLengthAndNulThenTrimmed)
+{
+    EXPECT_EQ(VersionValueText(GetParam().bytes.data(), GetParam().reported), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VersionValueTextOf,
+    ::testing::Values(TextCase{std::string("1.0\0junk", 8), 8, "1.0"}, TextCase{"ABCDEF", 3, "ABC"},
+                      TextCase{std::string("\0ABC", 4), 4, ""}, TextCase{"", 0, ""},
+                      TextCase{" \t\r\n a b \r\n\t", 12, "a b"}, TextCase{"\x81\x40x\x81\x40", 5, "\x81\x40x\x81\x40"},
+                      TextCase{"    ", 4, ""},
+                      // The length may count a NUL the text stops before.
+                      TextCase{std::string("ab\0", 3), 3, "ab"},
+                      // Trimming never cuts a double-byte character: its second byte is above 32.
+                      TextCase{"全角 ", 5, "全角"}));
+
+} // namespace
