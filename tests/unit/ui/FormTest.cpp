@@ -22,6 +22,7 @@ class FormTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        savedOnException = Application->OnException;
         form = new TForm(Application);
         form->SetClientSize(300, 120);
         yes = AddButton(mrYes, 10);
@@ -31,7 +32,7 @@ protected:
     void TearDown() override
     {
         delete form;
-        Application->OnException = nullptr;
+        Application->OnException = savedOnException;
         PumpMessages();
     }
     TButton* AddButton(int result, int left)
@@ -42,6 +43,7 @@ protected:
         return button;
     }
 
+    std::function<void(const std::exception&)> savedOnException;
     TForm* form = nullptr;
     TButton* yes = nullptr;
     TButton* no = nullptr;
