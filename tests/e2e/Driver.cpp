@@ -1,0 +1,354 @@
+#include "Driver.h"
+#include <gtest/gtest.h>
+#include <cstdio>
+
+namespace e2e {
+
+namespace {
+
+std::wstring Environment(const wchar_t* name)
+{
+    std::wstring value(32768, L'\0');
+    const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    value.resize(n < value.size() ? n : 0);
+    return value;
+}
+
+// WinEvent callbacks carry no context; one child runs at a time.
+std::vector<WinEvent> g_events;
+DWORD g_childThread = 0;
+
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, DWORD thread, DWORD)
+{
+    if (thread == g_childThread && window) g_events.push_back({event, window});
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
+{
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+    return TRUE;
+}
+
+INPUT KeyInput(WORD vk, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    switch (vk) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+        input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+        break;
+    default:
+        break;
+    }
+    if (up) input.ki.dwFlags |= KEYEVENTF_KEYUP;
+    return input;
+}
+
+} // namespace
+
+std::wstring ProgramPath()
+{
+    static const std::wstring path = Environment(L"NEMUSUZU_E2E_PROGRAM");
+    return path;
+}
+
+std::wstring TraceLogPath()
+{
+    static const std::wstring path = Environment(L"NEMUSUZU_E2E_TRACE");
+    return path;
+}
+
+bool WaitUntil(const std::function<bool()>& pred, DWORD timeout)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeout;
+    for (;;) {
+        if (pred()) return true;
+        if (GetTickCount64() >= deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        // WinEvent callbacks arrive while this thread handles its messages.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(1024, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring ClassName(HWND window)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+std::vector<HWND> ChildWindows(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+RECT WindowRect(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+std::string Printable(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(c));
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+void RelayTrace::Mark()
+{
+    HANDLE file = CreateFileW(TraceLogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "no relay trace at " << Printable(TraceLogPath());
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    CloseHandle(file);
+    mark_ = size.QuadPart;
+}
+
+std::string RelayTrace::ReadSinceMark() const
+{
+    HANDLE file = CreateFileW(TraceLogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    LARGE_INTEGER offset{};
+    offset.QuadPart = mark_;
+    SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
+    std::string text;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    CloseHandle(file);
+    return text;
+}
+
+std::vector<TracedCall> RelayTrace::CallsSinceMark() const
+{
+    // Lines look like "0024:Call user32.ExitWindowsEx(00000000,00000000) ret=7b4...",
+    // the prefix being the calling thread's id.
+    std::vector<TracedCall> calls;
+    const std::string text = ReadSinceMark();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t call = line.find(":Call ");
+        if (call == std::string::npos) continue;
+        const size_t open = line.find('(', call);
+        const size_t close = line.find(')', open);
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const size_t idStart = line.rfind(':', call - 1);
+        const std::string id = line.substr(idStart == std::string::npos ? 0 : idStart + 1,
+                                           call - (idStart == std::string::npos ? 0 : idStart + 1));
+        calls.push_back({static_cast<DWORD>(std::strtoul(id.c_str(), nullptr, 16)),
+                         line.substr(call + 6, open - call - 6), line.substr(open + 1, close - open - 1)});
+    }
+    return calls;
+}
+
+std::string KeyName(const Key& key)
+{
+    std::string name = key.alt ? "Alt+" : "";
+    if (key.shift) name += "Shift+";
+    switch (key.vk) {
+    case VK_RETURN: return name + "Enter";
+    case VK_ESCAPE: return name + "Escape";
+    case VK_SPACE: return name + "Space";
+    case VK_TAB: return name + "Tab";
+    case VK_LEFT: return name + "Left";
+    case VK_RIGHT: return name + "Right";
+    case VK_UP: return name + "Up";
+    case VK_DOWN: return name + "Down";
+    case VK_F4: return name + "F4";
+    default: return name + static_cast<char>(key.vk);
+    }
+}
+
+void Nemusuzu::Terminate()
+{
+    if (!Running()) return;
+    TerminateProcess(info_.hProcess, 255);
+    WaitForSingleObject(info_.hProcess, 5000);
+}
+
+Nemusuzu::~Nemusuzu()
+{
+    if (info_.hProcess) {
+        Terminate();
+        CloseHandle(info_.hProcess);
+        CloseHandle(info_.hThread);
+    }
+    if (hook_) UnhookWinEvent(hook_);
+}
+
+void Nemusuzu::Start(const std::wstring& commandLine)
+{
+    ASSERT_EQ(info_.hProcess, nullptr) << "one start per object";
+    ASSERT_FALSE(ProgramPath().empty()) << "NEMUSUZU_E2E_PROGRAM is not set";
+    ASSERT_NO_FATAL_FAILURE(trace_.Mark());
+    g_events.clear();
+    // Every process's events, kept by the child's thread id: that id is known
+    // only once the child exists, and events wait in this thread's queue until
+    // WaitUntil takes them, so none from the child's start is lost.
+    hook_ = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, &OnWinEvent, 0, 0,
+                            WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    ASSERT_NE(hook_, nullptr) << "SetWinEventHook failed";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring line = commandLine;
+    ASSERT_TRUE(CreateProcessW(ProgramPath().c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &info_))
+        << "CreateProcessW failed: " << GetLastError() << " for " << Printable(commandLine);
+    g_childThread = info_.dwThreadId;
+}
+
+void Nemusuzu::StartWithArguments(const std::wstring& arguments)
+{
+    Start(L"\"" + ProgramPath() + L"\"" + (arguments.empty() ? L"" : L" " + arguments));
+}
+
+bool Nemusuzu::Running() const
+{
+    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool Nemusuzu::WaitForExit(DWORD timeout)
+{
+    return WaitUntil([this] { return !Running(); }, timeout);
+}
+
+DWORD Nemusuzu::ExitCode() const
+{
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}
+
+std::vector<HWND> Nemusuzu::TopLevelWindows() const
+{
+    std::vector<HWND> all, mine;
+    EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&all));
+    for (HWND window : all) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        if (pid == info_.dwProcessId) mine.push_back(window);
+    }
+    return mine;
+}
+
+HWND Nemusuzu::ApplicationWindow() const
+{
+    for (HWND window : TopLevelWindows())
+        if (ClassName(window) == L"NemusuzuApplication") return window;
+    return nullptr;
+}
+
+HWND Nemusuzu::VisibleDialog() const
+{
+    HWND found = nullptr;
+    for (HWND window : TopLevelWindows()) {
+        if (ClassName(window) != L"#32770" || !IsWindowVisible(window)) continue;
+        if (found) return nullptr; // more than one: not the plain confirmation state
+        found = window;
+    }
+    return found;
+}
+
+HWND Nemusuzu::WaitForDialog(DWORD timeout) const
+{
+    HWND dialog = nullptr;
+    WaitUntil([&] { return (dialog = VisibleDialog()) != nullptr || !Running(); }, timeout);
+    return dialog;
+}
+
+const std::vector<WinEvent>& Nemusuzu::Events() const { return g_events; }
+
+int Nemusuzu::FocusEventsOutside(HWND dialog) const
+{
+    int n = 0;
+    for (const WinEvent& e : g_events)
+        if (e.event == EVENT_OBJECT_FOCUS && e.window != dialog && !IsChild(dialog, e.window)) ++n;
+    return n;
+}
+
+std::vector<TracedCall> Nemusuzu::LogOffRequests() const
+{
+    EXPECT_FALSE(Running()) << "the trace is read once the program has ended";
+    std::vector<TracedCall> requests;
+    for (TracedCall& call : trace_.CallsSinceMark())
+        if (call.function == "user32.ExitWindowsEx") requests.push_back(std::move(call));
+    return requests;
+}
+
+std::vector<HWND> Buttons(HWND dialog)
+{
+    std::vector<HWND> buttons;
+    for (HWND child : ChildWindows(dialog))
+        if (_wcsicmp(ClassName(child).c_str(), L"Button") == 0) buttons.push_back(child);
+    return buttons;
+}
+
+HWND ButtonWithText(HWND dialog, const std::wstring& text)
+{
+    for (HWND button : Buttons(dialog))
+        if (WindowText(button) == text) return button;
+    return nullptr;
+}
+
+HWND FocusedWindow(HWND dialog)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+bool HasDefaultFrame(HWND button)
+{
+    return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+void Press(HWND dialog, const Key& key)
+{
+    if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, kShortTimeout))
+        << "the dialog did not come to the foreground for " << KeyName(key);
+    std::vector<INPUT> inputs;
+    if (key.alt) inputs.push_back(KeyInput(VK_MENU, false));
+    if (key.shift) inputs.push_back(KeyInput(VK_SHIFT, false));
+    inputs.push_back(KeyInput(key.vk, false));
+    inputs.push_back(KeyInput(key.vk, true));
+    if (key.shift) inputs.push_back(KeyInput(VK_SHIFT, true));
+    if (key.alt) inputs.push_back(KeyInput(VK_MENU, true));
+    ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size())
+        << "SendInput failed for " << KeyName(key);
+}
+
+} // namespace e2e

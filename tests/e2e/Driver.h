@@ -1,0 +1,120 @@
+#pragma once
+// Starts Nemusuzu.exe and drives it from outside, as a user or the desktop would.
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Milliseconds. Programs start in about a second under Wine here; the margin
+// is for a busy machine.
+constexpr DWORD kTimeout = 15000;
+constexpr DWORD kShortTimeout = 5000;
+
+// Windows paths handed over by run-e2e.sh.
+std::wstring ProgramPath();
+std::wstring TraceLogPath();
+
+// Polls pred (pumping this thread's messages in between) until it holds or the time is up.
+bool WaitUntil(const std::function<bool()>& pred, DWORD timeout = kTimeout);
+
+std::wstring WindowText(HWND window);
+std::wstring ClassName(HWND window);
+std::vector<HWND> ChildWindows(HWND parent);
+RECT WindowRect(HWND window);
+// Printable form of a text for failure messages (non-ASCII as \uXXXX).
+std::string Printable(const std::wstring& text);
+
+// One call that Wine's relay trace recorded.
+struct TracedCall {
+    DWORD thread;
+    std::string function; // "user32.ExitWindowsEx"
+    std::string arguments; // "00000000,00000000"
+};
+
+// Wine's relay trace of the whole run (the children write to the stderr they
+// inherit from the driver, which run-e2e.sh sends to this file).
+class RelayTrace {
+public:
+    // Everything written after the current end of the trace.
+    void Mark();
+    std::vector<TracedCall> CallsSinceMark() const;
+
+private:
+    std::string ReadSinceMark() const;
+    LONGLONG mark_ = 0;
+};
+
+struct Key {
+    WORD vk;
+    bool shift = false;
+    bool alt = false;
+};
+std::string KeyName(const Key& key);
+
+// An accessibility event raised on the child's thread (EVENT_OBJECT_FOCUS and
+// the like), seen through an out-of-context WinEvent hook. Wine raises no
+// show or hide events, but the focus leaving a dialog tells that it was hidden.
+struct WinEvent {
+    DWORD event;
+    HWND window;
+};
+
+// One run of Nemusuzu.exe with a given command line.
+class Nemusuzu {
+public:
+    Nemusuzu() = default;
+    Nemusuzu(const Nemusuzu&) = delete;
+    Nemusuzu& operator=(const Nemusuzu&) = delete;
+    // Ends a child a failed test left behind.
+    ~Nemusuzu();
+
+    // commandLine reaches the child unchanged; the module is always ProgramPath().
+    void Start(const std::wstring& commandLine);
+    // Start with the program's quoted full path followed by arguments.
+    void StartWithArguments(const std::wstring& arguments);
+
+    DWORD ProcessId() const { return info_.dwProcessId; }
+    DWORD MainThreadId() const { return info_.dwThreadId; }
+    bool Running() const;
+    // Ends the child if it still runs (a failed test's leftover).
+    void Terminate();
+    // Waits for the end; false when the child is still running after the timeout.
+    bool WaitForExit(DWORD timeout = kTimeout);
+    DWORD ExitCode() const;
+
+    std::vector<HWND> TopLevelWindows() const;
+    HWND ApplicationWindow() const;
+    // The visible confirmation dialog (class #32770), or null.
+    HWND VisibleDialog() const;
+    HWND WaitForDialog(DWORD timeout = kTimeout) const;
+
+    // The events seen so far; they arrive while WaitUntil runs.
+    const std::vector<WinEvent>& Events() const;
+    // How often the focus went to a window of the program outside the dialog.
+    int FocusEventsOutside(HWND dialog) const;
+
+    // The calls to ExitWindowsEx the child's main thread made since Start, read
+    // once the child has ended.
+    std::vector<TracedCall> LogOffRequests() const;
+
+private:
+    PROCESS_INFORMATION info_{};
+    RelayTrace trace_;
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+// The dialog's buttons in creation order, which is also their left-to-right order.
+std::vector<HWND> Buttons(HWND dialog);
+HWND ButtonWithText(HWND dialog, const std::wstring& text);
+// The window with the keyboard focus on the dialog's thread.
+HWND FocusedWindow(HWND dialog);
+bool HasDefaultFrame(HWND button);
+
+// Brings the dialog to the foreground and types the key there. SendInput goes
+// through the same input queue as a keyboard, so the dialog sees real key
+// states (Alt, Shift) and does its own translation, as for a user.
+void Press(HWND dialog, const Key& key);
+
+} // namespace e2e

@@ -1,0 +1,112 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <string>
+#include "Driver.h"
+
+namespace e2e {
+
+// The confirmation dialog's texts.
+inline const std::wstring kCaption = L"ねむ鈴";
+inline const std::wstring kMessage = L"\r\nログオフしますか？";
+inline const std::wstring kYes = L"はい(&Y)";
+inline const std::wstring kNo = L"いいえ(&N)";
+inline const std::wstring kAbout = L"About ...";
+inline const std::wstring kApplicationTitle = L"KIRNAVO ねむ鈴";
+
+constexpr Key kEnter{VK_RETURN};
+constexpr Key kSpace{VK_SPACE};
+constexpr Key kEscape{VK_ESCAPE};
+constexpr Key kTab{VK_TAB};
+constexpr Key kShiftTab{VK_TAB, true};
+constexpr Key kLeft{VK_LEFT};
+constexpr Key kRight{VK_RIGHT};
+constexpr Key kUp{VK_UP};
+constexpr Key kDown{VK_DOWN};
+constexpr Key kAltF4{VK_F4, false, true};
+
+// Each test runs one Nemusuzu.exe; a child left running is ended here.
+template <class Base = ::testing::Test>
+class ProgramTestBase : public Base {
+protected:
+    void TearDown() override
+    {
+        if (app.Running() && !this->HasFailure()) ADD_FAILURE() << "the test left Nemusuzu.exe running";
+        app.Terminate();
+    }
+
+    HWND StartAndWaitForDialog(const std::wstring& arguments = L"")
+    {
+        app.StartWithArguments(arguments);
+        HWND dialog = app.WaitForDialog();
+        EXPECT_NE(dialog, nullptr) << "no confirmation dialog; running: " << app.Running();
+        return dialog;
+    }
+
+    // The program has ended with exit code 0, having asked for the log-off
+    // `requests` times: flags 0 (EWX_LOGOFF, never EWX_FORCE) and reason 0, on its own thread.
+    void ExpectEndedWith(size_t requests)
+    {
+        ASSERT_TRUE(app.WaitForExit()) << "Nemusuzu.exe is still running";
+        EXPECT_EQ(app.ExitCode(), 0u);
+        const auto calls = app.LogOffRequests();
+        ASSERT_EQ(calls.size(), requests) << "ExitWindowsEx calls in the relay trace";
+        for (const TracedCall& call : calls) {
+            EXPECT_EQ(call.arguments, "00000000,00000000") << "log-off flags and reason";
+            EXPECT_EQ(call.thread, app.MainThreadId());
+        }
+    }
+
+    void ExpectAnswered(bool loggedOff) { ExpectEndedWith(loggedOff ? 1 : 0); }
+
+    // Waits until the focus is on the button with this caption and only that
+    // button carries the default frame.
+    void ExpectFocusOn(HWND dialog, const std::wstring& caption)
+    {
+        HWND expected = ButtonWithText(dialog, caption);
+        ASSERT_NE(expected, nullptr) << "no button " << Printable(caption);
+        auto settled = [&] {
+            if (FocusedWindow(dialog) != expected) return false;
+            for (HWND button : Buttons(dialog))
+                if (HasDefaultFrame(button) != (button == expected)) return false;
+            return true;
+        };
+        if (WaitUntil(settled, kShortTimeout)) return;
+        std::string frames;
+        for (HWND button : Buttons(dialog))
+            if (HasDefaultFrame(button)) frames += " " + Printable(WindowText(button));
+        HWND focus = FocusedWindow(dialog);
+        ADD_FAILURE() << "expected the focus and the default frame on " << Printable(caption) << "; focus is on "
+                      << (focus ? Printable(ClassName(focus)) + " \"" + Printable(WindowText(focus)) + "\"" : "nothing")
+                      << ", default frame on:" << frames;
+    }
+
+    // What a failure message needs to tell where the dialog stands.
+    std::string DialogState(HWND dialog) const
+    {
+        HWND focus = FocusedWindow(dialog);
+        return "visible " + std::to_string(IsWindowVisible(dialog) != FALSE) + ", running " +
+               std::to_string(app.Running()) + ", focus on " +
+               (focus ? Printable(ClassName(focus)) + " \"" + Printable(WindowText(focus)) + "\"" : "nothing") +
+               ", foreground " + (GetForegroundWindow() == dialog ? "the dialog" : "elsewhere") +
+               ", focus events outside the dialog " + std::to_string(app.FocusEventsOutside(dialog));
+    }
+
+    // Waits until the dialog has been hidden (the focus left it: see WinEvent)
+    // and is shown again with the focus back on one of its controls.
+    bool WaitForShownAgain(HWND dialog, int focusAwayBefore)
+    {
+        return WaitUntil([&] {
+            HWND focus = FocusedWindow(dialog);
+            return app.FocusEventsOutside(dialog) > focusAwayBefore && IsWindowVisible(dialog) && focus &&
+                   IsChild(dialog, focus);
+        });
+    }
+
+    Nemusuzu app;
+};
+
+using ProgramTest = ProgramTestBase<>;
+template <class Param>
+using ProgramTestWithParam = ProgramTestBase<::testing::TestWithParam<Param>>;
+
+} // namespace e2e

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs the end-to-end driver under Wine with the log-off call traced.
+# Usage: run-e2e.sh DRIVER.exe NEMUSUZU.exe TRACE.log [driver arguments...]
+# BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+: "${BUILD_DIR:?BUILD_DIR not set}"
+: "${DISPLAY:?DISPLAY not set}"
+driver=$1 program=$2 trace=$3
+shift 3
+
+# Under Wine, ExitWindowsEx starts wineboot, which would end the driver with
+# the rest of the prefix; disabled, the call is still traced and then fails.
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d;wineboot.exe=d"
+. "$here/../../scripts/wine-env.sh"
+
+# Only these calls go into the relay trace.
+wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
+  /d 'user32.ExitWindowsEx;shell32.ShellExecuteW' /f >/dev/null 2>&1
+
+winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+export NEMUSUZU_E2E_PROGRAM NEMUSUZU_E2E_TRACE
+NEMUSUZU_E2E_PROGRAM=$(winpath "$program")
+NEMUSUZU_E2E_TRACE=$(winpath "$trace")
+
+# The children inherit this stderr: their relay lines land in the trace file.
+# They inherit stdout too, so the report goes through a file: a child that a
+# crashed driver left behind must not keep CTest waiting on the pipe.
+: >"$trace"
+report="$trace.out"
+echo "relay trace: $trace"
+set +e
+WINEDEBUG='-all,err+all,+relay' wine "$driver" "$@" >"$report" 2>>"$trace"
+code=$?
+set -e
+cat "$report"
+exit "$code"
