@@ -8,6 +8,7 @@ namespace {
 enum class Target { Dialog, ApplicationWindow };
 
 std::string TargetName(Target target) { return target == Target::Dialog ? "Dialog" : "ApplicationWindow"; }
+void PrintTo(Target target, std::ostream* out) { *out << TargetName(target); }
 
 class SessionEndTest : public ProgramTestWithParam<Target> {
 protected:
