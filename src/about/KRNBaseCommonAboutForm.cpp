@@ -68,6 +68,8 @@ T_KRNBaseCommonAboutForm::T_KRNBaseCommonAboutForm(TComponent* owner) : TForm(ow
     btnContactSite = new TButton(this, this);
     place(btnContactSite, "btnContactSite", kBtnContactSite);
 
+    // The buttons form their own group, so the arrow keys stay on them.
+    btnClose->SetGroupStart(true);
     btnClose->OnClick = [this](TObject* sender) { btnCloseClick(sender); };
     btnJumpToUserRegSite->OnClick = [this](TObject* sender) { btnJumpToUserRegSiteClick(sender); };
     btnContactSite->OnClick = [this](TObject* sender) { btnContactSiteClick(sender); };

@@ -51,6 +51,12 @@ bool TControl::Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
 
 void TControl::SetEnabled(bool enabled) { EnableWindow(handle_, enabled ? TRUE : FALSE); }
 
+void TControl::SetGroupStart(bool start)
+{
+    const LONG style = GetWindowLongW(handle_, GWL_STYLE);
+    SetWindowLongW(handle_, GWL_STYLE, start ? style | WS_GROUP : style & ~WS_GROUP);
+}
+
 void TControl::SetFont(HFONT font)
 {
     font_ = font;

@@ -29,6 +29,8 @@ public:
     void SetVisible(bool visible);
     bool Enabled() const;
     void SetEnabled(bool enabled);
+    // Starts a group: the arrow keys move within a group and wrap inside it.
+    void SetGroupStart(bool start);
     // The font the control shows its text in; not owned.
     void SetFont(HFONT font);
     HFONT Font() const { return font_; }

@@ -140,12 +140,22 @@ TForm* CreateMessageDialog(const AnsiString& message, TMsgDlgType type, std::ini
             button->SetCaption(k->caption);
             button->SetModalResult(k->modalResult);
             button->SetBounds(left, buttonTop, buttonWidth, buttonHeight);
+            // The buttons form their own group, so the arrow keys stay on them.
+            if (k == kinds.front()) button->SetGroupStart(true);
             left += buttonWidth + gap;
             if (k->button == TMsgDlgBtn::mbOK) defaultButton = button;
             if (k->button == TMsgDlgBtn::mbYes && !defaultButton) defaultButton = button;
             if (k->button == TMsgDlgBtn::mbCancel) cancelButton = button;
             if (k->button == TMsgDlgBtn::mbNo && !cancelButton) cancelButton = button;
         }
+        // Icon and text go behind the buttons in the window order (the
+        // component order stays): the buttons then form the first group,
+        // and the arrow keys wrap among them instead of reaching the statics.
+        for (TControl* still : {static_cast<TControl*>(image), static_cast<TControl*>(label)}) {
+            if (!still) continue;
+            SetWindowPos(still->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        (image ? static_cast<TControl*>(image) : label)->SetGroupStart(true);
         form->SetDefaultButton(defaultButton);
         form->SetCancelButton(cancelButton);
         form->SetClientSize(clientWidth, buttonTop + buttonHeight + form->Scale(kMargin));
