@@ -307,6 +307,14 @@ std::vector<TracedCall> Nemusuzu::LogOffRequests() const
     return requests;
 }
 
+std::vector<TracedCall> Nemusuzu::CallsTo(const std::string& function) const
+{
+    std::vector<TracedCall> calls;
+    for (TracedCall& call : trace_.CallsSinceMark())
+        if (call.function == function) calls.push_back(std::move(call));
+    return calls;
+}
+
 std::vector<HWND> Buttons(HWND dialog)
 {
     std::vector<HWND> buttons;

@@ -98,6 +98,9 @@ public:
     // The calls to ExitWindowsEx the child's main thread made since Start, read
     // once the child has ended.
     std::vector<TracedCall> LogOffRequests() const;
+    // The calls to `function` ("shell32.ShellExecuteW") traced since Start;
+    // the child may still run, so a call may not have reached the trace yet.
+    std::vector<TracedCall> CallsTo(const std::string& function) const;
 
 private:
     PROCESS_INFORMATION info_{};
