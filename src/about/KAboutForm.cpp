@@ -32,10 +32,7 @@ void TKAboutForm::Execute()
     auto* dialog = new T_KRNGUICommonAboutForm(Application);
     // Released on every way out; destroyed when a message loop next runs,
     // or with Application at exit.
-    struct ReleaseOnExit {
-        TForm* form;
-        ~ReleaseOnExit() { form->Release(); }
-    } release{dialog};
+    const ReleaseOnScopeExit release(dialog);
 
     dialog->SetUseVersionInfoFromFile(fUseVersionInfoFromFile);
     dialog->SetInquiryURL(fInquiryURL);

@@ -57,10 +57,7 @@ void ProgramBody()
     TForm* dialog = CreateMessageDialog(kDialogMessage, TMsgDlgType::mtConfirmation,
                                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK});
     // The dialog belongs to Application; leaving the loop, however, releases it.
-    struct ReleaseOnExit {
-        TForm* form;
-        ~ReleaseOnExit() { form->Release(); }
-    } release{dialog};
+    const ReleaseOnScopeExit release(dialog);
 
     dialog->SetCaption(kDialogCaption);
     static_cast<TButton*>(dialog->Components(kOkButtonIndex))->SetCaption(kAboutCaption);

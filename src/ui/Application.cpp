@@ -10,6 +10,7 @@ TApplication* Application = nullptr;
 namespace {
 constexpr wchar_t kWindowClass[] = L"NemusuzuApplication";
 constexpr UINT kReleaseMessage = WM_APP + 1;
+constexpr UINT kActivateModalMessage = WM_APP + 2;
 }
 
 TApplication::TApplication() : TComponent(nullptr)
@@ -27,10 +28,11 @@ TApplication::TApplication() : TComponent(nullptr)
     smallIcon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), 0));
 
-    const int cx = GetSystemMetrics(SM_CXSCREEN) / 2;
-    const int cy = GetSystemMetrics(SM_CYSCREEN) / 2;
-    handle_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, cx, cy, 0,
-                              0, nullptr, nullptr, instance, this);
+    // One pixel, off the screen: a window of no size is never really shown
+    // under some desktops, and the keyboard focus cannot rest on it while a
+    // form is hidden and shown again.
+    handle_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, -100, -100,
+                              1, 1, nullptr, nullptr, instance, this);
     if (!handle_) throw Exception("アプリケーションウィンドウを作成できません");
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
@@ -70,6 +72,16 @@ LRESULT CALLBACK TApplication::WndProc(HWND handle, UINT message, WPARAM wParam,
         case WM_QUERYENDSESSION:
         case WM_ENDSESSION:
             return self->SessionMessage(message, wParam);
+        case WM_ACTIVATE:
+            // Activation that reaches this hidden window while a form is modal
+            // (the desktop may hand it over late, after a hide) goes on to
+            // the form, so that its control gets the keyboard back.
+            if (LOWORD(wParam) != WA_INACTIVE && self->modalForm_) PostMessageW(handle, kActivateModalMessage, 0, 0);
+            break;
+        case kActivateModalMessage:
+            if (self->modalForm_ && IsWindowVisible(self->modalForm_->Handle()))
+                SetActiveWindow(self->modalForm_->Handle());
+            return 0;
         case WM_CLOSE:
             // The taskbar entry's Close: there is no main form to close.
             return 0;
@@ -132,6 +144,7 @@ void TApplication::QueueRelease(TForm* form)
 
 void TApplication::FormDestroyed(TForm* form)
 {
+    if (modalForm_ == form) modalForm_ = nullptr;
     pendingRelease_.erase(std::remove(pendingRelease_.begin(), pendingRelease_.end(), form), pendingRelease_.end());
 }
 

@@ -38,6 +38,10 @@ public:
     // Answers WM_QUERYENDSESSION and WM_ENDSESSION for every window of ours.
     LRESULT SessionMessage(UINT message, WPARAM wParam);
 
+    // The form whose modal display is running, if any.
+    TForm* ModalForm() const { return modalForm_; }
+    void SetModalForm(TForm* form) { modalForm_ = form; }
+
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
 
@@ -51,6 +55,7 @@ private:
     AnsiString title_;
     std::vector<TForm*> pendingRelease_;
     bool terminated_ = false;
+    TForm* modalForm_ = nullptr;
 };
 
 extern TApplication* Application;

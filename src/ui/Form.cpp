@@ -288,11 +288,16 @@ int TForm::ShowModal()
     DoShow();
     PlaceOnFirstShow();
 
+    TForm* outerModal = Application ? Application->ModalForm() : nullptr;
+    if (Application) Application->SetModalForm(this);
     DisabledWindows disabled{handle_, {}};
     EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&disabled));
     modal_ = true;
     ShowWindow(handle_, SW_SHOW);
     SetForegroundWindow(handle_);
+    // The desktop may refuse the foreground; the form is still made this
+    // thread's active window, or the focus could not go back to its control.
+    SetActiveWindow(handle_);
     FocusOnShow();
     shownBefore_ = true;
 
@@ -321,6 +326,7 @@ int TForm::ShowModal()
     for (HWND window : disabled.windows) EnableWindow(window, TRUE);
     ShowWindow(handle_, SW_HIDE);
     modal_ = false;
+    if (Application) Application->SetModalForm(outerModal);
     if (quit) PostQuitMessage(static_cast<int>(quitCode));
     return modalResult_;
 }

@@ -75,3 +75,15 @@ private:
     TButton* cancelButton_ = nullptr;
     int nextControlId_ = 100;
 };
+
+// Releases a form when the scope ends, on every way out.
+class ReleaseOnScopeExit {
+public:
+    explicit ReleaseOnScopeExit(TForm* form) : form_(form) {}
+    ~ReleaseOnScopeExit() { form_->Release(); }
+    ReleaseOnScopeExit(const ReleaseOnScopeExit&) = delete;
+    ReleaseOnScopeExit& operator=(const ReleaseOnScopeExit&) = delete;
+
+private:
+    TForm* form_;
+};

@@ -77,7 +77,19 @@ protected:
         HWND focus = FocusedWindow(dialog);
         ADD_FAILURE() << "expected the focus and the default frame on " << Printable(caption) << "; focus is on "
                       << (focus ? Printable(ClassName(focus)) + " \"" + Printable(WindowText(focus)) + "\"" : "nothing")
-                      << ", default frame on:" << frames;
+                      << ", default frame on:" << frames << "; " << ActiveWindowState(dialog);
+    }
+
+    // Which window the dialog's thread holds active, for failure messages.
+    static std::string ActiveWindowState(HWND dialog)
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return "no thread info";
+        if (!info.hwndActive) return "no active window on the dialog's thread";
+        return "active window: " + (info.hwndActive == dialog ? std::string("the dialog")
+                                                                : Printable(ClassName(info.hwndActive)) + " \"" +
+                                                                      Printable(WindowText(info.hwndActive)) + "\"");
     }
 
     // What a failure message needs to tell where the dialog stands.
