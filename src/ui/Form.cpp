@@ -322,11 +322,16 @@ int TForm::ShowModal()
 
     HWND focus = GetFocus();
     if (focus && IsChild(handle_, focus)) lastFocus_ = focus;
-    // Enable the others before hiding, so that activation has somewhere to go.
+    // Enable the others before hiding, and hand the activation over
+    // ourselves: left to the hide, the desktop may give the keyboard to
+    // another program, late, after the form has been shown again.
     for (HWND window : disabled.windows) EnableWindow(window, TRUE);
+    if (Application) {
+        Application->SetModalForm(outerModal);
+        if (GetActiveWindow() == handle_) SetActiveWindow(outerModal ? outerModal->Handle() : Application->Handle());
+    }
     ShowWindow(handle_, SW_HIDE);
     modal_ = false;
-    if (Application) Application->SetModalForm(outerModal);
     if (quit) PostQuitMessage(static_cast<int>(quitCode));
     return modalResult_;
 }
