@@ -1,13 +1,10 @@
 #include "VersionText.h"
-#include <cstdio>
 
 AnsiString StringFileInfoPath(std::uint32_t translation, std::string_view key)
 {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%04X%04X", static_cast<unsigned>(translation & 0xFFFFu),
-                  static_cast<unsigned>(translation >> 16));
     AnsiString path = "\\StringFileInfo\\";
-    path += digits;
+    path += HexText(translation & 0xFFFFu, 4);
+    path += HexText(translation >> 16, 4);
     path += '\\';
     path.append(key);
     return path;

@@ -1,7 +1,7 @@
 // Entry point: restrict DLL loading, start the units in their order, run the
 // program body, end the units in reverse order.
 #include <windows.h>
-#include <stdexcept>
+#include "Exception.h"
 #include "Application.h"
 #include "KRNException.h"
 #include "KRNGUICommonAboutForm.h"
@@ -45,7 +45,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         ShowLastResortReport(error);
         Halt(1);
     } catch (...) {
-        ShowLastResortReport(std::runtime_error("Unknown error"));
+        ShowLastResortReport(Exception("Unknown error"));
         Halt(1);
     }
     Halt(0);
