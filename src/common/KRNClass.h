@@ -1,5 +1,6 @@
 #pragma once
 // Class references: a value that designates a class and compares by identity.
+#include <string_view>
 #include <typeinfo>
 #include "AnsiString.h"
 
@@ -32,3 +33,7 @@ private:
 // The class's name as written in its declaration, without namespaces:
 // what a report about an object of that class shows.
 AnsiString ClassNameOf(const std::type_info& type);
+// A type name as the compiler mangles it, written out as in source
+// ("N2ns3BoxIiEE" gives "ns::Box<int>"); the mangled name itself where the
+// reader does not know the form.
+AnsiString DemangledTypeName(std::string_view mangled);
