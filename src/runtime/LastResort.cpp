@@ -1,7 +1,6 @@
 #include "LastResort.h"
 #include <windows.h>
 #include <cstdint>
-#include <cstdio>
 #include "Exception.h"
 #include "Win32Text.h"
 
@@ -21,9 +20,8 @@ std::wstring ModuleFileName()
 
 AnsiString LastResortText(const Exception& error, std::string_view moduleName)
 {
-    char address[16];
-    std::snprintf(address, sizeof address, "%08lX",
-                  static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(error.Address())));
+    const AnsiString address =
+        HexText(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(error.Address())), 8);
     AnsiString text = "モジュール '";
     text.append(moduleName);
     text += "' のアドレス ";
@@ -50,3 +48,27 @@ void ShowLastResortReport(const std::exception& error) noexcept
         MessageBoxW(nullptr, L"Runtime error", L"エラー", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
     }
 }
+
+// The library's default terminate handler writes the exception's type to a
+// console that a GUI program does not have, and brings a demangler of some
+// 50 KB for it. This one shows the report instead; the program then ends at
+// once, as after any call of std::terminate.
+namespace __gnu_cxx {
+
+void __verbose_terminate_handler()
+{
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& error) {
+            ShowLastResortReport(error);
+        } catch (...) {
+            ShowLastResortReport(Exception("Unknown error"));
+        }
+    } else {
+        ShowLastResortReport(Exception("Runtime error"));
+    }
+    ExitProcess(3);
+}
+
+} // namespace __gnu_cxx
