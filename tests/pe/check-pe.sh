@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the built program's PE header: 32-bit GUI, ASLR, DEP, terminal-server
 # aware, and imports only from DLLs on Windows' known-DLL list (a DLL outside
-# that list could be planted beside the program).
+# that list could be planted beside the program), and a size budget of 160 KB
+# that catches a library part pulled in by accident.
 set -euo pipefail
 exe=$1
 dump=$(i686-w64-mingw32-objdump -p "$exe")
@@ -18,5 +19,9 @@ while read -r dll; do
   if [[ "$known" != *" $base "* ]]; then echo "FAIL: imports $dll, which is not a known DLL"; fail=1; fi
   echo "imports $dll"
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+size=$(stat -c %s "$exe")
+budget=163840
+echo "size $size bytes (budget $budget)"
+[ "$size" -le "$budget" ] || { echo "FAIL: $size bytes is over the budget of $budget"; fail=1; }
 [ $fail -eq 0 ] && echo "PE header checks passed"
 exit $fail
