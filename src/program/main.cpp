@@ -31,6 +31,10 @@ void RestrictDllSearchToSystem32()
     const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Wine's theme library loads msimg32 by name through a loader path that
+    // does not follow the restriction. Loaded from System32 first, for the
+    // life of the process, that load finds this copy.
+    LoadLibraryExW(L"msimg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 } // namespace
