@@ -11,7 +11,8 @@ shift 3
 
 # Under Wine, ExitWindowsEx starts wineboot, which would end the driver with
 # the rest of the prefix; disabled, the call is still traced and then fails.
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d;wineboot.exe=d"
+# A caller may add its own (run-planted.sh does).
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d;wineboot.exe=d${NEMUSUZU_E2E_EXTRA_OVERRIDES:+;$NEMUSUZU_E2E_EXTRA_OVERRIDES}"
 . "$here/../../scripts/wine-env.sh"
 
 # Only these calls go into the relay trace.
