@@ -15,6 +15,27 @@ constexpr UINT kActivateModalMessage = WM_APP + 2;
 
 TApplication::TApplication() : TComponent(nullptr)
 {
+    // The title starts as the executable's name without its extension.
+    AnsiString name = ExeName();
+    name.erase(0, name.find_last_of("\\/") + 1);
+    if (const auto dot = name.find_last_of('.'); dot != AnsiString::npos) name.erase(dot);
+    title_ = name;
+}
+
+HWND TApplication::Handle()
+{
+    if (!handle_) CreateHandle();
+    return handle_;
+}
+
+HICON TApplication::Icon()
+{
+    if (!handle_) CreateHandle();
+    return icon_;
+}
+
+void TApplication::CreateHandle()
+{
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -23,25 +44,22 @@ TApplication::TApplication() : TComponent(nullptr)
     wc.lpszClassName = kWindowClass;
     RegisterClassExW(&wc);
 
-    icon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                          GetSystemMetrics(SM_CYICON), 0));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
+    if (!icon_)
+        icon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                              GetSystemMetrics(SM_CYICON), 0));
+    if (!smallIcon_)
+        smallIcon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), 0));
 
     // One pixel, off the screen: a window of no size is never really shown
     // under some desktops, and the keyboard focus cannot rest on it while a
     // form is hidden and shown again.
-    handle_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, -100, -100,
-                              1, 1, nullptr, nullptr, instance, this);
+    handle_ = CreateWindowExW(0, kWindowClass, ToWide(title_).c_str(),
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, -100, -100, 1, 1, nullptr, nullptr,
+                              instance, this);
     if (!handle_) throw Exception("アプリケーションウィンドウを作成できません");
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-
-    // The title starts as the executable's name without its extension.
-    AnsiString name = ExeName();
-    name.erase(0, name.find_last_of("\\/") + 1);
-    if (const auto dot = name.find_last_of('.'); dot != AnsiString::npos) name.erase(dot);
-    SetTitle(name);
 }
 
 TApplication::~TApplication()
@@ -95,7 +113,7 @@ LRESULT CALLBACK TApplication::WndProc(HWND handle, UINT message, WPARAM wParam,
 void TApplication::SetTitle(const AnsiString& title)
 {
     title_ = title;
-    SetWindowTextW(handle_, ToWide(title).c_str());
+    if (handle_) SetWindowTextW(handle_, ToWide(title).c_str());
 }
 
 AnsiString TApplication::ExeName() const { return FromWide(ExeNameWide()); }
@@ -132,14 +150,14 @@ void TApplication::ShowException(const std::exception& error)
     const auto* known = dynamic_cast<const Exception*>(&error);
     const AnsiString text = ErrorBoxText(known ? known->Message() : AnsiString(error.what()));
     HWND owner = GetActiveWindow();
-    MessageBoxW(owner ? owner : handle_, ToWide(text).c_str(), ToWide(title_).c_str(), MB_OK | MB_ICONSTOP);
+    MessageBoxW(owner ? owner : Handle(), ToWide(text).c_str(), ToWide(title_).c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void TApplication::QueueRelease(TForm* form)
 {
     if (std::find(pendingRelease_.begin(), pendingRelease_.end(), form) != pendingRelease_.end()) return;
     pendingRelease_.push_back(form);
-    PostMessageW(handle_, kReleaseMessage, 0, 0);
+    PostMessageW(Handle(), kReleaseMessage, 0, 0);
 }
 
 void TApplication::FormDestroyed(TForm* form)
@@ -159,7 +177,7 @@ void TApplication::FreeReleasedForms()
 
 void TApplication::ShowTaskbarEntry()
 {
-    if (!IsWindowVisible(handle_)) ShowWindow(handle_, SW_SHOWNOACTIVATE);
+    if (!IsWindowVisible(Handle())) ShowWindow(handle_, SW_SHOWNOACTIVATE);
 }
 
 LRESULT TApplication::SessionMessage(UINT message, WPARAM wParam)

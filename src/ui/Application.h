@@ -1,6 +1,7 @@
 #pragma once
 // The application object: a hidden window that owns the program's forms and
-// carries its taskbar entry, title and icon.
+// carries its taskbar entry, title and icon. The window and the icons are
+// made when first needed: a run that shows nothing creates no window.
 #include <exception>
 #include <functional>
 #include <string>
@@ -15,11 +16,11 @@ public:
     TApplication();
     ~TApplication() override;
 
-    HWND Handle() const { return handle_; }
+    HWND Handle();
     const AnsiString& Title() const { return title_; }
     void SetTitle(const AnsiString& title);
     // The executable's icon resource "MAINICON".
-    HICON Icon() const { return icon_; }
+    HICON Icon();
     // Full path of the running executable.
     AnsiString ExeName() const;
     // The same path as Windows gives it, for Windows calls: code page 932
@@ -48,6 +49,7 @@ public:
 private:
     static LRESULT CALLBACK WndProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     void FreeReleasedForms();
+    void CreateHandle();
 
     HWND handle_ = nullptr;
     HICON icon_ = nullptr;

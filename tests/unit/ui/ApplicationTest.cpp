@@ -30,3 +30,40 @@ TEST(Application, ErrorBoxAddsFullStopWhereMissing)
     };
     for (const Case& c : cases) EXPECT_EQ(TApplication::ErrorBoxText(c.message), c.shown) << c.message;
 }
+
+namespace {
+
+BOOL CALLBACK CountWindow(HWND, LPARAM counter)
+{
+    ++*reinterpret_cast<int*>(counter);
+    return TRUE;
+}
+
+int WindowsOfThisThread()
+{
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+} // namespace
+
+// A run that shows nothing (the force switch) creates no window; the window
+// comes with the first need and carries the title set before it.
+TEST(Application, WindowIsMadeWhenFirstNeededAndGoesWithTheObject)
+{
+    const int before = WindowsOfThisThread();
+    {
+        TApplication second;
+        second.SetTitle("まだ窓なし");
+        EXPECT_EQ(WindowsOfThisThread(), before);
+        HWND window = second.Handle();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(WindowsOfThisThread(), before + 1);
+        EXPECT_EQ(second.Handle(), window);
+        wchar_t text[32] = {};
+        GetWindowTextW(window, text, 32);
+        EXPECT_STREQ(text, L"まだ窓なし");
+    }
+    EXPECT_EQ(WindowsOfThisThread(), before);
+}
