@@ -141,6 +141,15 @@ private:
 
 struct Samples {
     std::vector<double> product, minimal;
+    // Nemusuzu over minimal within each run: drift slower than one run cancels out.
+    std::vector<double> ratios;
+
+    // Keeps this run's ratio when both sides of it were measured.
+    void PairRun(size_t productBefore, size_t minimalBefore)
+    {
+        if (product.size() > productBefore && minimal.size() > minimalBefore)
+            ratios.push_back(product.back() / minimal.back());
+    }
 };
 
 double Median(std::vector<double> v)
@@ -261,8 +270,12 @@ int wmain(int argc, wchar_t** argv)
     for (int run = 0; run < runs; ++run) {
         // Every other run the minimal program goes first, so drift hits both.
         const bool productFirst = run % 2 == 0;
-        for (bool product : {productFirst, !productFirst}) MeasureForce(p, product, r);
-        for (bool product : {productFirst, !productFirst}) MeasureAsking(p, product, r);
+        size_t product = r.force.product.size(), minimal = r.force.minimal.size();
+        for (bool first : {productFirst, !productFirst}) MeasureForce(p, first, r);
+        r.force.PairRun(product, minimal);
+        product = r.asking.product.size(), minimal = r.asking.minimal.size();
+        for (bool first : {productFirst, !productFirst}) MeasureAsking(p, first, r);
+        r.asking.PairRun(product, minimal);
         std::printf("  run %d of %d done\n", run + 1, runs);
         std::fflush(stdout);
     }
@@ -293,6 +306,8 @@ int wmain(int argc, wchar_t** argv)
     Spread("About (ms)", r.about);
     Spread("peak working set, Nemusuzu (KB)", r.peak.product);
     Spread("peak working set, minimal (KB)", r.peak.minimal);
+    std::printf("median of the per-run ratios: force path %.3f, asking %.3f\n", Median(r.force.ratios),
+                Median(r.asking.ratios));
     std::printf("runs: %d (medians), failures: %d\n", runs, r.failures);
     return r.failures ? 1 : 0;
 }
