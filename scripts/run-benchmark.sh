@@ -4,7 +4,8 @@
 # Usage: run-benchmark.sh [runs]   (default 10)
 . "$(dirname "$0")/common.sh"
 runs=${1:-10}
-case $runs in '' | *[!0-9]*) echo "runs must be a number" >&2; exit 2 ;; esac
+case $runs in '' | *[!0-9]* | 0) echo "runs must be a positive number" >&2; exit 2 ;; esac
+[ "$runs" -ge 10 ] || echo "note: fewer than 10 runs give a quick look only; the medians are meant for 10 or more"
 step "installing what is missing"
 "$ROOT/scripts/install-deps.sh"
 build_all
@@ -28,12 +29,15 @@ echo "machine: $(wine --version 2>/dev/null), $how, $(nproc) cores, load average
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;wineboot.exe=d"
 # The report goes through a file: a child left behind must not hold our pipe.
 report="$bench/benchmark.txt"
+: >"$report"
 start=$SECONDS
-set +e
 wine "$bench/bench_driver.exe" "$(winpath "$BUILD_DIR/src/program/Nemusuzu.exe")" \
-  "$(winpath "$bench/bench_minimal_logoff.exe")" "$(winpath "$bench/bench_minimal_ask.exe")" "$runs" >"$report" 2>&1 </dev/null
+  "$(winpath "$bench/bench_minimal_logoff.exe")" "$(winpath "$bench/bench_minimal_ask.exe")" "$runs" >"$report" 2>&1 </dev/null &
+driver=$!
+tail -n +1 -f --pid="$driver" "$report" | tr -d '\r'
+set +e
+wait "$driver"
 code=$?
 set -e
-tr -d '\r' <"$report"
 echo "measuring took $((SECONDS - start)) s; report saved in $report"
 exit "$code"
