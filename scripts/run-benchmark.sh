@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and times Nemusuzu.exe against
+# the least programs that do the same job, under Wine. Prints one table.
+# Usage: run-benchmark.sh [runs]   (default 10)
+. "$(dirname "$0")/common.sh"
+runs=${1:-10}
+case $runs in '' | *[!0-9]* | 0) echo "runs must be a positive number" >&2; exit 2 ;; esac
+[ "$runs" -ge 10 ] || echo "note: fewer than 10 runs give a quick look only; the medians are meant for 10 or more"
+step "installing what is missing"
+"$ROOT/scripts/install-deps.sh"
+build_all
+
+if [ -z "${DISPLAY:-}" ]; then
+  step "no display: starting a private Xvfb"
+  start_private_display
+fi
+trap stop_wine_and_display EXIT
+prepare_prefix
+start_wine_services
+
+winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+bench="$BUILD_DIR/tests/bench"
+if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then how="32-bit Wine under qemu-user"; else how="native 32-bit Wine"; fi
+step "benchmark: $runs runs (DISPLAY=$DISPLAY)"
+echo "machine: $(wine --version 2>/dev/null), $how, $(nproc) cores, load average$(uptime | sed 's/.*load average//')"
+
+# Under Wine, ExitWindowsEx starts wineboot, which would end every process of
+# the prefix; disabled, the call fails at once in both programs alike.
+export WINEDLLOVERRIDES="mscoree=d;mshtml=d;wineboot.exe=d"
+# The report goes through a file: a child left behind must not hold our pipe.
+report="$bench/benchmark.txt"
+: >"$report"
+start=$SECONDS
+wine "$bench/bench_driver.exe" "$(winpath "$BUILD_DIR/src/program/Nemusuzu.exe")" \
+  "$(winpath "$bench/bench_minimal_logoff.exe")" "$(winpath "$bench/bench_minimal_ask.exe")" "$runs" >"$report" 2>&1 </dev/null &
+driver=$!
+tail -n +1 -f --pid="$driver" "$report" | tr -d '\r'
+set +e
+wait "$driver"
+code=$?
+set -e
+echo "measuring took $((SECONDS - start)) s; report saved in $report"
+exit "$code"
