@@ -52,7 +52,9 @@ void ShowLastResortReport(const std::exception& error) noexcept
 // The library's default terminate handler writes the exception's type to a
 // console that a GUI program does not have, and brings a demangler of some
 // 50 KB for it. This one shows the report instead; the program then ends at
-// once, as after any call of std::terminate.
+// once, as after any call of std::terminate. Every program that reports
+// through ShowLastResortReport links this file, and with it this definition
+// in place of the library's.
 namespace __gnu_cxx {
 
 void __verbose_terminate_handler()
