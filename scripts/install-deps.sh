@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building and running under Wine needs on Debian 12. Safe to run again.
+# Installs what building, running under Wine and the native test builds need
+# on Debian 12. Safe to run again.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -21,6 +22,9 @@ have xdotool || need+=(xdotool)
 [ -d /usr/src/googletest/googletest ] || need+=(googletest)
 [ -f /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf ] || need+=(fonts-ipafont-gothic)
 have python3 || need+=(python3)
+# The native sanitizer and fuzz builds: clang with its sanitizer and libFuzzer run-times.
+have clang++ || need+=(clang)
+pkg libclang-rt-14-dev || need+=(libclang-rt-14-dev)
 pkg locales || need+=(locales)
 
 if [ ${#need[@]} -gt 0 ]; then

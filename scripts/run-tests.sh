@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test under Wine.
+# Installs what is missing, builds everything and runs every test: first the
+# native sanitizer build with its fuzz targets, then everything under Wine.
 . "$(dirname "$0")/common.sh"
 step "installing what is missing"
 "$ROOT/scripts/install-deps.sh"
+NEMUSUZU_DEPS_READY=1 bash "$ROOT/scripts/run-native-tests.sh"
 build_all
 step "starting a private X display and Wine"
 start_private_display

@@ -11,7 +11,9 @@ struct TKAnsiTextRules {
     bool (*sameText)(std::string_view a, std::string_view b);
 };
 
-// Windows' answers, for the active ANSI code page and the user's locale.
+// The system's answers: Windows' for the active ANSI code page and the
+// user's locale (KRNAnsiTextWin32.cpp), or code page 932 and byte equality
+// where there is no Windows (KRNAnsiTextCP932.cpp).
 bool SystemIsLeadByte(unsigned char byte);
 bool SystemSameText(std::string_view a, std::string_view b);
 

@@ -173,8 +173,9 @@ TEST_F(ProviderLifeTest, StartCreatesTheExceptionProvider)
 {
     ASSERT_EQ(gExceptionMsgProvider, nullptr);
     KRNException_Initialize();
-    EXPECT_NE(dynamic_cast<TKMessageProvider_KRNException*>(gExceptionMsgProvider.get()), nullptr);
-    EXPECT_EQ(typeid(*gExceptionMsgProvider), typeid(TKMessageProvider_KRNException));
+    ASSERT_NE(gExceptionMsgProvider, nullptr);
+    const TKMessageProvider& provider = *gExceptionMsgProvider;
+    EXPECT_EQ(typeid(provider), typeid(TKMessageProvider_KRNException));
     KRNException_Finalize();
     EXPECT_EQ(gExceptionMsgProvider, nullptr);
 }

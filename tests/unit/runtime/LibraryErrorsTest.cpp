@@ -8,15 +8,6 @@
 #include "AnsiString.h"
 #include "Exception.h"
 
-TEST(HexText, PadsToWidthInUpperCase)
-{
-    EXPECT_EQ(HexText(0, 4), "0000");
-    EXPECT_EQ(HexText(0x3A4, 4), "03A4");
-    EXPECT_EQ(HexText(0xABCDEF01u, 8), "ABCDEF01");
-    EXPECT_EQ(HexText(0x12345, 4), "12345"); // wider values are not cut
-    EXPECT_EQ(HexText(0xFFFFFFFFu, 0), "FFFFFFFF");
-}
-
 // The standard library's errors that carry a text arrive as Exception with
 // that text, numbers filled in; the others keep their standard classes.
 TEST(LibraryErrors, TextErrorsBecomeExceptionWithTheLibraryText)

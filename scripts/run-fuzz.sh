@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Longer fuzzing: builds the native fuzz targets and runs each for the given
+# number of seconds (default 600). What they find stays in the build folder's
+# native/corpus for the next run; findings go to native/findings.
+. "$(dirname "$0")/common.sh"
+. "$ROOT/scripts/native-common.sh"
+seconds=${1:-600}
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [seconds-per-target]" >&2; exit 2; }
+step "installing what is missing"
+"$ROOT/scripts/install-deps.sh"
+build_native
+fuzz_all "$seconds"
