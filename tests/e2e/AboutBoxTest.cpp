@@ -37,6 +37,16 @@ protected:
         return box;
     }
 
+    // Starts the program, moves to "About ..." and presses it; null on failure.
+    HWND StartAndOpenAbout(HWND& question)
+    {
+        question = StartAndWaitForDialog();
+        if (!question) return nullptr;
+        Press(question, kShiftTab);
+        ExpectFocusOn(question, kAbout);
+        return HasFatalFailure() ? nullptr : PressAbout(question);
+    }
+
     void ExpectBackWithFocusOnAbout(HWND question)
     {
         EXPECT_TRUE(WaitUntil([&] { return !AboutBox(question) && IsWindowVisible(question); }))
@@ -128,11 +138,8 @@ TEST_F(AboutBoxTest, ShowsVersionBlockAndAppendixAndReturnsToTheQuestion)
 
 TEST_F(AboutBoxTest, LinkButtonsHandTheMakersPagesToTheShellAndTheBoxStays)
 {
-    HWND question = StartAndWaitForDialog();
-    ASSERT_NE(question, nullptr);
-    Press(question, kShiftTab);
-    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(question, kAbout));
-    HWND box = PressAbout(question);
+    HWND question = nullptr;
+    HWND box = StartAndOpenAbout(question);
     ASSERT_NE(box, nullptr);
     HWND registerButton = ButtonWithText(box, kRegister);
     ASSERT_NE(registerButton, nullptr);
@@ -211,11 +218,8 @@ TEST_F(PlantedDllTest, ProgramLoadsNoneOfThem)
     if (planted.empty()) GTEST_SKIP() << "no DLLs planted beside the program (run-planted.sh plants them)";
     ASSERT_NO_FATAL_FAILURE(ExpectNaiveLoaderTakesThePlant());
 
-    HWND question = StartAndWaitForDialog();
-    ASSERT_NE(question, nullptr);
-    Press(question, kShiftTab);
-    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(question, kAbout));
-    HWND box = PressAbout(question);
+    HWND question = nullptr;
+    HWND box = StartAndOpenAbout(question);
     ASSERT_NE(box, nullptr);
     const std::vector<std::wstring> lines = StaticTexts(box);
     ASSERT_EQ(lines.size(), 4u);
