@@ -12,20 +12,35 @@ build_all() {
 }
 
 XVFB_PID=""
+WM_PID=""
+# A private Xvfb display, by default with a light window manager on it as on
+# any desktop: without one, Wine's windows are unmanaged and a hide followed
+# by a quick show can leave the keyboard focus on no window (a race no real
+# desktop has). `start_private_display bare` leaves the window manager out.
 start_private_display() {
-  local n
+  local n ready
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    if kill -0 "$XVFB_PID" 2>/dev/null; then export DISPLAY=":$n"; return 0; fi
+    kill -0 "$XVFB_PID" 2>/dev/null || continue
+    export DISPLAY=":$n"
+    [ "${1:-}" = bare ] && return 0
+    # Openbox runs its start-up command once it manages the screen.
+    ready=$(mktemp -u)
+    openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 </dev/null &
+    WM_PID=$!
+    for _ in $(seq 1 100); do [ -e "$ready" ] && break; sleep 0.1; done
+    if [ -e "$ready" ]; then rm -f "$ready"; return 0; fi
+    echo "the window manager did not start on $DISPLAY" >&2; return 1
   done
   echo "no free display for Xvfb" >&2; return 1
 }
 
 stop_wine_and_display() {
   [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
 
@@ -36,8 +51,6 @@ prepare_prefix() {
     step "creating the Wine prefix $WINEPREFIX (first time only)"
     rm -rf "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
-    # Without a window manager Wine would wait about a second on each hide.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wineserver -w
     touch "$WINEPREFIX/.nemusuzu-ready"
   fi

@@ -14,6 +14,8 @@ have wine || need+=(wine)
 pkg wine64 || need+=(wine64)
 pkg wine32:i386 || need+=(wine32:i386)
 have Xvfb || need+=(xvfb)
+# The window manager on the private display, as on a desktop.
+have openbox || need+=(openbox)
 have cmake || need+=(cmake)
 have make || need+=(make)
 have gcc || need+=(gcc)
@@ -40,13 +42,16 @@ else
   echo "[setup] packages: all present"
 fi
 
-# Wine renders Japanese only under a Japanese locale.
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP.utf8$'; then
-  echo "[setup] generating the ja_JP.UTF-8 locale"
-  sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
-  locale-gen >/dev/null
-fi
+# Wine renders Japanese only under a Japanese locale; some tests also run
+# Wine under a Western one (code page 1252).
+for wanted in ja_JP en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^$wanted.utf8\$"; then
+    echo "[setup] generating the $wanted.UTF-8 locale"
+    sed -i "s/^# *$wanted.UTF-8 UTF-8/$wanted.UTF-8 UTF-8/" /etc/locale.gen
+    grep -q "^$wanted.UTF-8 UTF-8" /etc/locale.gen || echo "$wanted.UTF-8 UTF-8" >> /etc/locale.gen
+    locale-gen >/dev/null
+  fi
+done
 
 # Some kernels here cannot start 32-bit Linux programs, and 32-bit Wine is one.
 # Then the 32-bit side runs under qemu-user (see tools/qemu-wine).
