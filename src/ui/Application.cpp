@@ -10,7 +10,6 @@ TApplication* Application = nullptr;
 namespace {
 constexpr wchar_t kWindowClass[] = L"NemusuzuApplication";
 constexpr UINT kReleaseMessage = WM_APP + 1;
-constexpr UINT kActivateModalMessage = WM_APP + 2;
 }
 
 TApplication::TApplication() : TComponent(nullptr)
@@ -90,16 +89,6 @@ LRESULT CALLBACK TApplication::WndProc(HWND handle, UINT message, WPARAM wParam,
         case WM_QUERYENDSESSION:
         case WM_ENDSESSION:
             return self->SessionMessage(message, wParam);
-        case WM_ACTIVATE:
-            // Activation that reaches this hidden window while a form is modal
-            // (the desktop may hand it over late, after a hide) goes on to
-            // the form, so that its control gets the keyboard back.
-            if (LOWORD(wParam) != WA_INACTIVE && self->modalForm_) PostMessageW(handle, kActivateModalMessage, 0, 0);
-            break;
-        case kActivateModalMessage:
-            if (self->modalForm_ && IsWindowVisible(self->modalForm_->Handle()))
-                SetActiveWindow(self->modalForm_->Handle());
-            return 0;
         case WM_CLOSE:
             // The taskbar entry's Close: there is no main form to close.
             return 0;
@@ -162,7 +151,6 @@ void TApplication::QueueRelease(TForm* form)
 
 void TApplication::FormDestroyed(TForm* form)
 {
-    if (modalForm_ == form) modalForm_ = nullptr;
     pendingRelease_.erase(std::remove(pendingRelease_.begin(), pendingRelease_.end(), form), pendingRelease_.end());
 }
 

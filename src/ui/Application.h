@@ -39,10 +39,6 @@ public:
     // Answers WM_QUERYENDSESSION and WM_ENDSESSION for every window of ours.
     LRESULT SessionMessage(UINT message, WPARAM wParam);
 
-    // The form whose modal display is running, if any.
-    TForm* ModalForm() const { return modalForm_; }
-    void SetModalForm(TForm* form) { modalForm_ = form; }
-
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
 
@@ -57,7 +53,6 @@ private:
     AnsiString title_;
     std::vector<TForm*> pendingRelease_;
     bool terminated_ = false;
-    TForm* modalForm_ = nullptr;
 };
 
 extern TApplication* Application;

@@ -1,4 +1,5 @@
 #include "Form.h"
+#include <algorithm>
 #include <vector>
 #include "Application.h"
 #include "Button.h"
@@ -64,7 +65,45 @@ bool FaceInstalled(const wchar_t* face)
     return found;
 }
 
+// Japanese UI faces, in order of preference, for systems whose own face
+// is missing or has no Japanese glyphs.
+constexpr const wchar_t* kJapaneseFaces[] = {L"MS PGothic", L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI",
+                                             L"IPAPGothic", L"IPAGothic"};
+
 } // namespace
+
+bool FontCoversText(const LOGFONTW& font, std::wstring_view text)
+{
+    std::wstring shown;
+    for (wchar_t c : text)
+        if (c >= L' ') shown += c;
+    if (shown.empty()) return true;
+    HFONT created = CreateFontIndirectW(&font);
+    if (!created) return false;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, created);
+    // Asked of the font the system gives for the description, which is
+    // another face where this one is missing or substituted.
+    std::vector<WORD> glyphs(shown.size());
+    const bool covered = GetGlyphIndicesW(dc, shown.c_str(), static_cast<int>(shown.size()), glyphs.data(),
+                                          GGI_MARK_NONEXISTING_GLYPHS) == shown.size() &&
+                         std::find(glyphs.begin(), glyphs.end(), WORD{0xFFFF}) == glyphs.end();
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(created);
+    return covered;
+}
+
+LOGFONTW FontForText(const LOGFONTW& preferred, std::wstring_view text)
+{
+    if (FontCoversText(preferred, text)) return preferred;
+    LOGFONTW font = preferred;
+    for (const wchar_t* face : kJapaneseFaces) {
+        lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+        if (FontCoversText(font, text)) return font;
+    }
+    return preferred;
+}
 
 TForm::TForm(TComponent* owner) : TComponent(owner)
 {
@@ -208,12 +247,9 @@ LOGFONTW TForm::LayoutFont(const wchar_t* face, int designHeight, BYTE charset, 
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     font.lfCharSet = charset;
     font.lfQuality = DEFAULT_QUALITY;
-    // Japanese UI faces, in order of preference, for systems without `face`.
-    static const wchar_t* const kFallbacks[] = {L"MS PGothic", L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI",
-                                                L"IPAPGothic", L"IPAGothic"};
     const wchar_t* chosen = nullptr;
     if (FaceInstalled(face)) chosen = face;
-    for (const wchar_t* fallback : kFallbacks)
+    for (const wchar_t* fallback : kJapaneseFaces)
         if (!chosen && FaceInstalled(fallback)) chosen = fallback;
     LOGFONTW current{};
     if (!chosen && GetObjectW(font_, sizeof current, &current)) chosen = current.lfFaceName;
@@ -288,8 +324,6 @@ int TForm::ShowModal()
     DoShow();
     PlaceOnFirstShow();
 
-    TForm* outerModal = Application ? Application->ModalForm() : nullptr;
-    if (Application) Application->SetModalForm(this);
     DisabledWindows disabled{handle_, {}};
     EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&disabled));
     modal_ = true;
@@ -322,14 +356,10 @@ int TForm::ShowModal()
 
     HWND focus = GetFocus();
     if (focus && IsChild(handle_, focus)) lastFocus_ = focus;
-    // Enable the others before hiding, and hand the activation over
-    // ourselves: left to the hide, the desktop may give the keyboard to
-    // another program, late, after the form has been shown again.
+    // Enable the others before hiding: hidden first, the form would leave
+    // the activation to no window of ours, and the system would hand it to
+    // another program.
     for (HWND window : disabled.windows) EnableWindow(window, TRUE);
-    if (Application) {
-        Application->SetModalForm(outerModal);
-        if (GetActiveWindow() == handle_) SetActiveWindow(outerModal ? outerModal->Handle() : Application->Handle());
-    }
     ShowWindow(handle_, SW_HIDE);
     modal_ = false;
     if (quit) PostQuitMessage(static_cast<int>(quitCode));

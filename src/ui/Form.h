@@ -2,6 +2,7 @@
 // A dialog-class top-level window with native controls, shown modally with
 // our own loop so that it can be shown again with its focus and position kept.
 #include <functional>
+#include <string_view>
 #include <windows.h>
 #include "Classes.h"
 
@@ -75,6 +76,13 @@ private:
     TButton* cancelButton_ = nullptr;
     int nextControlId_ = 100;
 };
+
+// Whether the font has a glyph for every character of the text that shows
+// (control characters aside).
+bool FontCoversText(const LOGFONTW& font, std::wstring_view text);
+// The preferred font where it covers the text; otherwise the same font in the
+// first Japanese UI face that does (the preferred one if none does).
+LOGFONTW FontForText(const LOGFONTW& preferred, std::wstring_view text);
 
 // Releases a form when the scope ends, on every way out.
 class ReleaseOnScopeExit {

@@ -82,6 +82,18 @@ TForm* CreateMessageDialog(const AnsiString& message, TMsgDlgType type, std::ini
         form->SetCaption(kind.caption);
         form->SetPosition(TPosition::poScreenCenter);
 
+        // The system's message font stays wherever it has the glyphs for the
+        // texts; under a Western code page it may have no Japanese ones.
+        {
+            std::wstring texts = ToWide(message);
+            for (const ButtonKind& k : kButtonKinds)
+                if (std::find(buttons.begin(), buttons.end(), k.button) != buttons.end()) texts += ToWide(k.caption);
+            LOGFONTW current{};
+            GetObjectW(form->Font(), sizeof current, &current);
+            const LOGFONTW chosen = FontForText(current, texts);
+            if (lstrcmpW(chosen.lfFaceName, current.lfFaceName) != 0) form->SetFont(chosen);
+        }
+
         int textLeft = form->Scale(kMargin);
         TImage* image = nullptr;
         if (kind.icon) {

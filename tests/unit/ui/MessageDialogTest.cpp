@@ -2,6 +2,7 @@
 #include <memory>
 #include "Application.h"
 #include "Button.h"
+#include "Control.h"
 #include "Form.h"
 #include "Image.h"
 #include "Label.h"
@@ -110,4 +111,55 @@ TEST(MessageDialog, LongMessageWrapsAtHalfTheScreen)
     // Without OK, Yes is the default button.
     const LRESULT id = SendMessageW(dialog->Handle(), DM_GETDEFID, 0, 0);
     EXPECT_EQ(LOWORD(id), GetDlgCtrlID(dynamic_cast<TButton*>(dialog->Components(2))->Handle()));
+}
+
+// The dialog's font must draw its Japanese texts whatever the system's
+// message font is (under a Western code page it has no Japanese glyphs).
+TEST_F(ConfirmationDialog, FontHasGlyphsForEveryText)
+{
+    LOGFONTW font{};
+    ASSERT_NE(GetObjectW(dialog->Font(), sizeof font, &font), 0);
+    for (int i = 1; i < dialog->ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(dialog->Components(i));
+        ASSERT_NE(control, nullptr);
+        wchar_t text[128] = {};
+        GetWindowTextW(control->Handle(), text, 128);
+        EXPECT_TRUE(FontCoversText(font, text)) << "component " << i << " in face " << FromWide(font.lfFaceName);
+    }
+}
+
+struct FaceCase {
+    const char* name;
+    const wchar_t* preferred;
+    const wchar_t* text;
+    bool keepsPreferred;
+};
+
+// Tahoma, as Wine ships it, has Latin glyphs and no Japanese ones. Under a
+// Japanese locale Wine links a Japanese face to it, so the choice is tried
+// where it is not (the test command runs these tests under code page 1252 too).
+TEST(FontForText, KeepsThePreferredFaceWhereItCoversAndFallsBackWhereNot)
+{
+    LOGFONTW tahoma{};
+    tahoma.lfHeight = -12;
+    tahoma.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(tahoma.lfFaceName, L"Tahoma", LF_FACESIZE);
+    ASSERT_TRUE(FontCoversText(tahoma, L"About ..."));
+    if (FontCoversText(tahoma, L"ログオフしますか？"))
+        GTEST_SKIP() << "Tahoma draws Japanese here (code page " << GetACP() << ")";
+
+    const FaceCase cases[] = {
+        {"Latin only", L"Tahoma", L"About ...", true},
+        {"control characters do not count", L"Tahoma", L"\r\nOK\t", true},
+        {"Japanese message", L"Tahoma", L"\r\nログオフしますか？", false},
+        {"one Japanese character among Latin ones", L"Tahoma", L"Yes (はい)", false},
+    };
+    for (const FaceCase& c : cases) {
+        LOGFONTW preferred = tahoma;
+        lstrcpynW(preferred.lfFaceName, c.preferred, LF_FACESIZE);
+        const LOGFONTW chosen = FontForText(preferred, c.text);
+        EXPECT_EQ(lstrcmpW(chosen.lfFaceName, c.preferred) == 0, c.keepsPreferred) << c.name;
+        EXPECT_TRUE(FontCoversText(chosen, c.text)) << c.name;
+        EXPECT_EQ(chosen.lfHeight, preferred.lfHeight) << c.name << ": only the face changes";
+    }
 }
