@@ -3,7 +3,9 @@
 export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEARCH=win64
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# Japanese by default; NEMUSUZU_WINE_LANG picks another locale (and with it
+# Wine's code page) for a prefix of its own.
+export LANG="${NEMUSUZU_WINE_LANG:-ja_JP.UTF-8}" LC_ALL="${NEMUSUZU_WINE_LANG:-ja_JP.UTF-8}"
 # No Mono/Gecko install dialogs in a fresh prefix.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}"
 if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then

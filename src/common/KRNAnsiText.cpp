@@ -1,7 +1,7 @@
 #include "KRNAnsiText.h"
 
 namespace {
-constinit TKAnsiTextRules gRules{&SystemIsLeadByte, &SystemSameText};
+constinit TKAnsiTextRules gRules{&DefaultIsLeadByte, &DefaultSameText};
 }
 
 const TKAnsiTextRules& AnsiTextRules() noexcept

@@ -16,7 +16,7 @@ class NativeLeadByteTest : public ::testing::TestWithParam<LeadCase> {};
 
 TEST_P(NativeLeadByteTest, LeadBytesAreCodePage932s)
 {
-    EXPECT_EQ(SystemIsLeadByte(GetParam().byte), GetParam().lead) << std::hex << int{GetParam().byte};
+    EXPECT_EQ(DefaultIsLeadByte(GetParam().byte), GetParam().lead) << std::hex << int{GetParam().byte};
 }
 
 // Both ends of both lead-byte ranges, and the half-width katakana between.

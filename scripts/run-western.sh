@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs a command in a Wine prefix of its own made under a Western locale
+# (en_US.UTF-8: Wine then runs under code page 1252, as a Western Windows
+# does). The prefix is made once; it gets its own Wine server, ended with the run.
+# Usage: run-western.sh COMMAND [arguments...]
+# BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+: "${BUILD_DIR:?BUILD_DIR not set}"
+: "${DISPLAY:?DISPLAY not set}"
+export NEMUSUZU_WINE_LANG=en_US.UTF-8
+export WINEPREFIX="$BUILD_DIR/wineprefix-western"
+. "$here/wine-env.sh"
+
+# Wine's background services keep the output of the Wine process that
+# started them: start them with none, or CTest would wait for them.
+quiet() { "$@" >/dev/null 2>&1 </dev/null; }
+
+if [ ! -f "$WINEPREFIX/.nemusuzu-ready" ]; then
+  rm -rf "$WINEPREFIX"
+  quiet wineboot -i || true
+  quiet wineserver -w
+  touch "$WINEPREFIX/.nemusuzu-ready"
+fi
+trap 'quiet wineserver -k || true' EXIT
+quiet wineserver -p || true
+quiet wine cmd /c exit || true
+"$@"

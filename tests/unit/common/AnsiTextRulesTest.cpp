@@ -1,0 +1,42 @@
+// The full-width text routines follow code page 932 whatever code page the
+// system runs under; the test command runs these tests under code page 1252
+// too, where the system's own rules would split double-byte characters.
+#include <gtest/gtest.h>
+#include "AnsiString.h"
+#include "KRNAnsiText.h"
+#include "KRNSharedFunctions.h"
+
+namespace {
+
+TEST(AnsiTextRules, LeadBytesAreCodePage932s)
+{
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(AnsiTextRules().isLeadByte(static_cast<unsigned char>(b)),
+                  IsLeadByte932(static_cast<unsigned char>(b)))
+            << "byte " << b;
+}
+
+TEST(AnsiTextRules, SameTextIsCaseAndWidthSensitive)
+{
+    const auto same = AnsiTextRules().sameText;
+    EXPECT_TRUE(same("abc", "abc"));
+    EXPECT_TRUE(same("", ""));
+    EXPECT_TRUE(same("\x81\x40", "\x81\x40"));
+    EXPECT_FALSE(same("abc", "ABC"));
+    EXPECT_FALSE(same("", "a"));
+    EXPECT_FALSE(same("\x81\x40", "  "));
+    EXPECT_FALSE(same("ア", "ｱ "));
+}
+
+// メ is 0x83 0x81: followed by "@" its second byte and the at sign read as a
+// full-width space (0x81 0x40) to rules that do not know 0x83 as a lead byte.
+TEST(AnsiTextRules, RoutinesNeverSplitADoubleByteCharacter)
+{
+    EXPECT_EQ(TrimFullWidth(" \x81\x40メ@\x81\x40 "), "メ@");
+    EXPECT_EQ(TrimFullWidth("メ@"), "メ@");
+    EXPECT_FALSE(EndsWithText("\x81\x40", "メ@"));
+    EXPECT_FALSE(IsBlankText("メ@"));
+    EXPECT_TRUE(IsBlankText("\x81\x40 \x81\x40"));
+}
+
+} // namespace
