@@ -147,6 +147,21 @@ std::string RelayTrace::ReadSinceMark() const
     return text;
 }
 
+std::vector<std::string> RelayTrace::LinesSinceMark(const std::string& needle) const
+{
+    std::vector<std::string> lines;
+    const std::string text = ReadSinceMark();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (line.find(needle) != std::string::npos) lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
 std::vector<TracedCall> RelayTrace::CallsSinceMark() const
 {
     // Lines look like "0024:Call user32.ExitWindowsEx(00000000,00000000) ret=7b4...",
@@ -315,6 +330,17 @@ std::vector<TracedCall> Nemusuzu::CallsTo(const std::string& function) const
     return calls;
 }
 
+std::vector<std::string> Nemusuzu::TraceLines(const std::string& needle) const
+{
+    // Wine starts each line with the writing thread's id in hexadecimal.
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%04lx:", static_cast<unsigned long>(info_.dwThreadId));
+    std::vector<std::string> lines;
+    for (std::string& line : trace_.LinesSinceMark(needle))
+        if (line.rfind(prefix, 0) == 0) lines.push_back(std::move(line));
+    return lines;
+}
+
 std::vector<HWND> Buttons(HWND dialog)
 {
     std::vector<HWND> buttons;
@@ -348,6 +374,11 @@ void Press(HWND dialog, const Key& key)
     if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, kShortTimeout))
         << "the dialog did not come to the foreground for " << KeyName(key);
+    ASSERT_NO_FATAL_FAILURE(Type(key));
+}
+
+void Type(const Key& key)
+{
     std::vector<INPUT> inputs;
     if (key.alt) inputs.push_back(KeyInput(VK_MENU, false));
     if (key.shift) inputs.push_back(KeyInput(VK_SHIFT, false));

@@ -40,6 +40,8 @@ public:
     // Everything written after the current end of the trace.
     void Mark();
     std::vector<TracedCall> CallsSinceMark() const;
+    // The lines written since the mark that contain `needle`.
+    std::vector<std::string> LinesSinceMark(const std::string& needle) const;
 
 private:
     std::string ReadSinceMark() const;
@@ -101,6 +103,9 @@ public:
     // The calls to `function` ("shell32.ShellExecuteW") traced since Start;
     // the child may still run, so a call may not have reached the trace yet.
     std::vector<TracedCall> CallsTo(const std::string& function) const;
+    // Lines of Wine's debug output since Start that the child's main thread
+    // wrote and that contain `needle`.
+    std::vector<std::string> TraceLines(const std::string& needle) const;
 
 private:
     PROCESS_INFORMATION info_{};
@@ -119,5 +124,7 @@ bool HasDefaultFrame(HWND button);
 // through the same input queue as a keyboard, so the dialog sees real key
 // states (Alt, Shift) and does its own translation, as for a user.
 void Press(HWND dialog, const Key& key);
+// Types the key wherever the keyboard goes now, bringing nothing forward.
+void Type(const Key& key);
 
 } // namespace e2e

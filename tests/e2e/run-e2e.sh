@@ -2,6 +2,7 @@
 # Runs the end-to-end driver under Wine with the log-off call traced.
 # Usage: run-e2e.sh DRIVER.exe NEMUSUZU.exe TRACE.log [driver arguments...]
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
+# NEMUSUZU_E2E_EXTRA_DEBUG adds Wine debug channels (for example +event).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 : "${BUILD_DIR:?BUILD_DIR not set}"
@@ -31,7 +32,7 @@ NEMUSUZU_E2E_TRACE=$(winpath "$trace")
 report="$trace.out"
 echo "relay trace: $trace"
 set +e
-WINEDEBUG='-all,err+all,+relay' wine "$driver" "$@" >"$report" 2>>"$trace"
+WINEDEBUG="-all,err+all,+relay${NEMUSUZU_E2E_EXTRA_DEBUG:+,$NEMUSUZU_E2E_EXTRA_DEBUG}" wine "$driver" "$@" >"$report" 2>>"$trace"
 code=$?
 set -e
 cat "$report"
