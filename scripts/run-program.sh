@@ -27,31 +27,31 @@ trap stop_wine_and_display EXIT
 prepare_prefix
 start_wine_services
 
-# Waits until a window of the program is mapped, then lets it settle.
-wait_for_window() {
-  for _ in $(seq 1 150); do
-    if xdotool search --onlyvisible --classname nemusuzu.exe >/dev/null 2>&1; then sleep 1; return 0; fi
-    sleep 0.2
+# Waits until a visible window's title matches the pattern; gives up at once
+# when the program has ended (a force switch logs off without a window).
+wait_for_title() {
+  for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || return 1
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
   done
   return 1
 }
+# Pictures are taken a moment after the window is there, once it is painted.
+shoot() { sleep 1; import -window root "$SHOTS/$1.png"; echo "screenshot: $SHOTS/$1.png"; }
 
 step "running $EXE on $DISPLAY"
 wine "$EXE" "$@" &
 pid=$!
-if wait_for_window; then
-  import -window root "$SHOTS/confirmation.png"
-  echo "screenshot: $SHOTS/confirmation.png"
+if wait_for_title '^ねむ鈴$'; then
+  shoot confirmation
   step "pressing About ..."
   # Tab twice reaches "About ..." from Yes; Enter presses it.
   xdotool key Tab Tab Return
-  sleep 2
-  import -window root "$SHOTS/about.png"
-  echo "screenshot: $SHOTS/about.png"
+  if wait_for_title 'バージョン情報'; then shoot about; else echo "no About box appeared"; fi
   step "closing the About box and answering No"
   xdotool key Return
-  sleep 1
-  xdotool key n
+  wait_for_title '^ねむ鈴$' && xdotool key n
 else
   echo "no window appeared (a force switch logs off without asking)"
 fi
