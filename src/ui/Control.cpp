@@ -10,21 +10,12 @@ TControl::TControl(TComponent* owner, TForm* parent, const wchar_t* windowClass,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(parent->NextControlId())),
                               GetModuleHandleW(nullptr), nullptr);
     if (!handle_) throw Exception("コントロールを作成できません");
-    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetFont(parent->Font());
 }
 
 TControl::~TControl()
 {
-    if (handle_) {
-        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
-        DestroyWindow(handle_);
-    }
-}
-
-TControl* TControl::FromHandle(HWND handle)
-{
-    return reinterpret_cast<TControl*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+    if (handle_) DestroyWindow(handle_);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height)

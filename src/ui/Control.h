@@ -13,7 +13,6 @@ public:
 
     HWND Handle() const { return handle_; }
     TForm* Parent() const { return parent_; }
-    static TControl* FromHandle(HWND handle);
 
     int Left() const { return left_; }
     int Top() const { return top_; }

@@ -163,7 +163,9 @@ INT_PTR TForm::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: {
         const auto control = reinterpret_cast<HWND>(lParam);
         if (control && HIWORD(wParam) == BN_CLICKED) {
-            if (TControl* target = TControl::FromHandle(control)) target->Click();
+            TControl* target = ControlOf(control);
+            if (!target) return FALSE;
+            target->Click();
             return TRUE;
         }
         // Escape comes as IDCANCEL without a control: it presses the cancel
@@ -176,7 +178,9 @@ INT_PTR TForm::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (TControl* target = TControl::FromHandle(item->hwndItem)) target->DrawItem(*item);
+        TControl* target = item ? ControlOf(item->hwndItem) : nullptr;
+        if (!target) return FALSE;
+        target->DrawItem(*item);
         return TRUE;
     }
     case WM_CLOSE:
@@ -189,6 +193,18 @@ INT_PTR TForm::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         return FALSE;
     }
+}
+
+TControl* TForm::ControlOf(HWND window) const
+{
+    // Only the form's own controls are looked up, never through the window:
+    // any program can send a notification that names a window of its own.
+    if (!window) return nullptr;
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(Components(i));
+            control && control->Parent() == this && control->Handle() == window)
+            return control;
+    return nullptr;
 }
 
 void TForm::SetCaption(const AnsiString& caption)
@@ -270,8 +286,18 @@ void TForm::SetDefaultButton(TButton* button)
 void TForm::Close()
 {
     // A modal form is only hidden, so that it can be shown again.
-    if (modal_) modalResult_ = mrCancel;
+    if (modal_) SetModalResult(mrCancel);
     else ShowWindow(handle_, SW_HIDE);
+}
+
+void TForm::SetModalResult(int result)
+{
+    const bool ends = modal_ && modalResult_ == mrNone && result != mrNone;
+    modalResult_ = result;
+    // The modal loop looks at the result when GetMessageW returns, and a
+    // message sent from another thread or program is handled inside that
+    // call without making it return: wake the loop.
+    if (ends) PostMessageW(handle_, WM_NULL, 0, 0);
 }
 
 void TForm::Release()

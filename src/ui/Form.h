@@ -43,7 +43,8 @@ public:
     void SetCancelButton(TButton* button) { cancelButton_ = button; }
 
     int ModalResult() const { return modalResult_; }
-    void SetModalResult(int result) { modalResult_ = result; }
+    // Setting a result while the form is modal ends its display.
+    void SetModalResult(int result);
     int ShowModal();
     void Close();
     // Deferred destruction: the application frees the form from its own
@@ -53,6 +54,8 @@ public:
     std::function<void(TObject* sender)> OnShow;
 
     int NextControlId() { return nextControlId_++; }
+    // The control of this form whose window this is, or null.
+    TControl* ControlOf(HWND window) const;
 
 protected:
     virtual INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -133,6 +133,84 @@ TEST_F(FormTest, ErrorInHandlersIsReportedAndDialogStays)
     EXPECT_EQ(message, "click failed");
 }
 
+namespace {
+
+LONG gAccessViolations = 0;
+
+LONG CALLBACK CountAccessViolation(EXCEPTION_POINTERS* info)
+{
+    if (info->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) ++gAccessViolations;
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+} // namespace
+
+// Any program can send the form a notification that names a window of its
+// own; only the form's own controls may be reached through one.
+TEST_F(FormTest, NotificationsNamingOtherWindowsReachNoControl)
+{
+    HWND junk = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(junk, nullptr);
+    SetWindowLongPtrW(junk, GWLP_USERDATA, 0x41414141);
+    HWND destroyed = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(destroyed);
+    int clicks = 0;
+    yes->OnClick = no->OnClick = [&](TObject*) { ++clicks; };
+
+    const struct {
+        const char* name;
+        HWND window;
+    } cases[] = {{"junk in its user data", junk},
+                 {"the application window, whose user data is the application", Application->Handle()},
+                 {"a destroyed window", destroyed}};
+    gAccessViolations = 0;
+    PVOID handler = AddVectoredExceptionHandler(1, &CountAccessViolation);
+    for (const auto& c : cases) {
+        SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(1234, BN_CLICKED), reinterpret_cast<LPARAM>(c.window));
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = 1234;
+        item.hwndItem = c.window;
+        SendMessageW(form->Handle(), WM_DRAWITEM, 1234, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(gAccessViolations, 0) << c.name;
+        EXPECT_EQ(clicks, 0) << c.name;
+        EXPECT_EQ(form->ModalResult(), mrNone) << c.name;
+    }
+    RemoveVectoredExceptionHandler(handler);
+    DestroyWindow(junk);
+
+    // The form's own button still answers.
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(yes->Handle()), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(yes->Handle()));
+    EXPECT_EQ(clicks, 1);
+}
+
+// A message sent from another program is handled inside GetMessageW, which
+// does not return for it: a close sent while nothing else is queued must
+// still end the display.
+TEST_F(FormTest, CloseSentFromAnotherProgramEndsTheDisplay)
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    PROCESS_INFORMATION sender{};
+    form->OnShow = [&](TObject*) {
+        wchar_t handle[16] = {};
+        wsprintfW(handle, L"%lx", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(form->Handle())));
+        std::wstring line = L"\"" + std::wstring(self) + L"\" --send-close " + handle;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        ASSERT_TRUE(CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &sender));
+    };
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+    ASSERT_NE(sender.hProcess, nullptr);
+    WaitForSingleObject(sender.hProcess, 30000);
+    DWORD code = 2;
+    GetExitCodeProcess(sender.hProcess, &code);
+    EXPECT_EQ(code, 0u) << "the display went on until the sender posted a message of its own";
+    CloseHandle(sender.hProcess);
+    CloseHandle(sender.hThread);
+}
+
 TEST(FormRelease, IsDeferredAndSafeTwiceAndAfterOwnerFreedIt)
 {
     bool destroyed = false;

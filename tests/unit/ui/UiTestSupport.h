@@ -20,3 +20,21 @@ inline void PumpMessages()
         DispatchMessageW(&msg);
     }
 }
+
+// ui_tests.exe started with this switch and a window handle in hexadecimal
+// sends that window WM_CLOSE from its own process, as another program would.
+inline constexpr char kSendCloseSwitch[] = "--send-close";
+
+// Sends WM_CLOSE and waits (up to 15 s) for the window to be hidden. On time
+// out it posts WM_NULL, which frees a modal loop that missed the close, and
+// answers 1; otherwise 0.
+inline int SendCloseAndWaitForHide(HWND window)
+{
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    for (int waited = 0; waited < 15000; waited += 10) {
+        if (!IsWindowVisible(window)) return 0;
+        Sleep(10);
+    }
+    PostMessageW(window, WM_NULL, 0, 0);
+    return 1;
+}
