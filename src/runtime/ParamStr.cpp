@@ -5,5 +5,10 @@
 
 AnsiString ParamStr(int index)
 {
-    return CommandLinePiece(FromWide(GetCommandLineW()), index);
+    return ParamStrOf(GetCommandLineW(), index);
+}
+
+AnsiString ParamStrOf(std::wstring_view commandLine, int index)
+{
+    return CommandLinePiece(FromWide(commandLine), index);
 }

@@ -17,8 +17,13 @@ std::wstring ToWide(std::string_view text)
 AnsiString FromWide(std::wstring_view text)
 {
     if (text.empty()) return {};
-    const int n = WideCharToMultiByte(kCodePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    // No best fit: a character that code page 932 cannot hold becomes the
+    // default character "?", never a look-alike such as "-" for a soft
+    // hyphen, which would turn an argument into a switch.
+    const int n = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                                      nullptr, 0, nullptr, nullptr);
     AnsiString out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(kCodePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), out.data(), n,
+                        nullptr, nullptr);
     return out;
 }

@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"SignAndLetterApart", L"Nemusuzu.exe / f", false},
                       CommandLineCase{"FullWidth", L"Nemusuzu.exe \uFF0F\uFF46", false},
                       CommandLineCase{"FullWidthLetter", L"Nemusuzu.exe -\uFF26", false},
-                      CommandLineCase{"FullWidthSign", L"Nemusuzu.exe \uFF0Ff", false}),
+                      CommandLineCase{"FullWidthSign", L"Nemusuzu.exe \uFF0Ff", false},
+                      // A soft hyphen has no place in code page 932; best fit would make it "-".
+                      CommandLineCase{"SoftHyphenSign", L"Nemusuzu.exe \u00ADf", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
