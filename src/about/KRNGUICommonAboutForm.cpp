@@ -1,5 +1,6 @@
 #include "KRNGUICommonAboutForm.h"
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -67,6 +68,28 @@ const VersionApi* LoadVersionApi()
     return gVersionApi.getSize && gVersionApi.getInfo && gVersionApi.query ? &gVersionApi : nullptr;
 }
 
+constexpr char kReadFailed[] = "情報の取得に失敗しました";
+
+enum class OwnVersionResource { Missing, Sound, Damaged };
+
+// The program's own version resource, checked against the loaded image.
+// version.dll copies the resource as its directory entry states, on Windows
+// and under Wine alike, so a damaged entry must be refused before that.
+OwnVersionResource CheckOwnVersionResource()
+{
+    HMODULE self = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(self, MAKEINTRESOURCEW(VS_VERSION_INFO), RT_VERSION);
+    if (!found) return OwnVersionResource::Missing;
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(self);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(self) + dos->e_lfanew);
+    const auto begin = reinterpret_cast<std::uintptr_t>(self);
+    const std::uintptr_t end = begin + nt->OptionalHeader.SizeOfImage;
+    const DWORD size = SizeofResource(self, found);
+    const auto at = reinterpret_cast<std::uintptr_t>(LockResource(LoadResource(self, found)));
+    if (!at || at < begin || at > end || size > end - at) return OwnVersionResource::Damaged;
+    return OwnVersionResource::Sound;
+}
+
 } // namespace
 
 T_KRNGUICommonAboutForm::T_KRNGUICommonAboutForm(TComponent* owner) : T_KRNBaseCommonAboutForm(owner)
@@ -76,6 +99,11 @@ T_KRNGUICommonAboutForm::T_KRNGUICommonAboutForm(TComponent* owner) : T_KRNBaseC
 
 void T_KRNGUICommonAboutForm::GetVersionInfoValue(std::uint8_t index, AnsiString& value)
 {
+    switch (CheckOwnVersionResource()) {
+    case OwnVersionResource::Missing: return;
+    case OwnVersionResource::Damaged: throw Exception(kReadFailed);
+    case OwnVersionResource::Sound: break;
+    }
     GetVersionInfoValueFrom(Application->ExeNameWide(), index, value);
 }
 
@@ -86,14 +114,20 @@ void T_KRNGUICommonAboutForm::GetVersionInfoValueFrom(const std::wstring& path, 
     DWORD unused = 0;
     const DWORD size = api->getSize(path.c_str(), &unused);
     if (size == 0) return;
-    std::vector<BYTE> block(size);
-    // A block that cannot be read counts as no block.
-    if (!api->getInfo(path.c_str(), 0, size, block.data())) return;
+    // A block that cannot be held or read is reported like one without a
+    // translation table, never with the C++ library's own words.
+    std::vector<BYTE> block;
+    try {
+        block.resize(size);
+    } catch (...) {
+        throw Exception(kReadFailed);
+    }
+    if (!api->getInfo(path.c_str(), 0, size, block.data())) throw Exception(kReadFailed);
 
     void* data = nullptr;
     UINT length = 0;
     api->query(block.data(), L"\\VarFileInfo\\Translation", &data, &length);
-    if (length == 0) throw Exception("情報の取得に失敗しました");
+    if (length == 0) throw Exception(kReadFailed);
     std::uint32_t translation = 0;
     std::memcpy(&translation, data, std::min<std::size_t>(sizeof translation, length));
 

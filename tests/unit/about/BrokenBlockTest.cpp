@@ -1,5 +1,7 @@
-// Run by a test program whose own version block has no translation table
-// (BrokenBlock.rc): the dialog's first read fails inside its show handler.
+// Run by test programs whose own version block cannot be used: one without a
+// translation table (BrokenBlock.rc), and copies of a sound one whose
+// resource entry was damaged (damage_version_entry.py). The dialog's first
+// read fails inside its show handler, always with the same Japanese text.
 #include <gtest/gtest.h>
 #include <vector>
 #include "AboutTestSupport.h"
