@@ -24,6 +24,10 @@ have xdotool || need+=(xdotool)
 [ -d /usr/src/googletest/googletest ] || need+=(googletest)
 [ -f /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf ] || need+=(fonts-ipafont-gothic)
 have python3 || need+=(python3)
+# Packaging and its tests: code signing, a throw-away certificate, the guide's code page.
+have osslsigncode || need+=(osslsigncode)
+have openssl || need+=(openssl)
+have iconv || need+=(libc-bin)
 # The native sanitizer and fuzz builds: clang with its sanitizer and libFuzzer run-times.
 have clang++ || need+=(clang)
 pkg libclang-rt-14-dev || need+=(libclang-rt-14-dev)

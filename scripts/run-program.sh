@@ -8,14 +8,36 @@ step "installing what is missing"
 build_all
 EXE="$BUILD_DIR/src/program/Nemusuzu.exe"
 
+# Under Wine a log-off shows nothing: Wine's relay trace of the one call
+# tells what the program asked Windows for.
+TRACE="$BUILD_DIR/run-program.trace.log"
+trace_log_off_call() {
+  wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'user32.ExitWindowsEx' /f >/dev/null 2>&1
+  export WINEDEBUG=-all,+relay
+  : >"$TRACE"
+}
+report() {
+  local flags
+  flags=$(sed -n 's/.*:Call user32\.ExitWindowsEx(\([0-9a-fA-F]*\),.*/\1/p' "$TRACE" | head -n 1)
+  if [ -z "$flags" ]; then
+    echo "Nemusuzu.exe did not ask Windows to log off"
+  elif (( (16#$flags & 0x14) == 0 )); then
+    echo "Nemusuzu.exe asked Windows to log off (not forced; flags 0x$flags)"
+  else
+    echo "Nemusuzu.exe asked Windows to log off, FORCED (flags 0x$flags)"
+  fi
+  echo "Nemusuzu.exe ended with exit code $1"
+}
+
 if [ -n "${DISPLAY:-}" ]; then
   prepare_prefix
+  trace_log_off_call
   step "running $EXE on $DISPLAY"
   set +e
-  wine "$EXE" "$@"
+  wine "$EXE" "$@" 2>>"$TRACE"
   code=$?
   set -e
-  echo "Nemusuzu.exe ended with exit code $code"
+  report "$code"
   exit "$code"
 fi
 
@@ -40,8 +62,9 @@ wait_for_title() {
 # Pictures are taken a moment after the window is there, once it is painted.
 shoot() { sleep 1; import -window root "$SHOTS/$1.png"; echo "screenshot: $SHOTS/$1.png"; }
 
+trace_log_off_call
 step "running $EXE on $DISPLAY"
-wine "$EXE" "$@" &
+wine "$EXE" "$@" 2>>"$TRACE" &
 pid=$!
 if wait_for_title '^ねむ鈴$'; then
   shoot confirmation
@@ -59,6 +82,6 @@ set +e
 wait "$pid"
 code=$?
 set -e
-echo "Nemusuzu.exe ended with exit code $code"
+report "$code"
 echo "pictures are in $SHOTS"
 exit "$code"

@@ -3,9 +3,13 @@
 export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEARCH=win64
-# Japanese by default; NEMUSUZU_WINE_LANG picks another locale (and with it
-# Wine's code page) for a prefix of its own.
-export LANG="${NEMUSUZU_WINE_LANG:-ja_JP.UTF-8}" LC_ALL="${NEMUSUZU_WINE_LANG:-ja_JP.UTF-8}"
+# Wine's locale, Japanese by default; NEMUSUZU_WINE_LANG picks another (and
+# with it Wine's code page) for a prefix of its own. Only Wine gets it: the
+# scripts themselves keep the machine's locale, which need not have it.
+NEMUSUZU_WINE_LOCALE="${NEMUSUZU_WINE_LANG:-ja_JP.UTF-8}"
+wine() { env LANG="$NEMUSUZU_WINE_LOCALE" LC_ALL="$NEMUSUZU_WINE_LOCALE" wine "$@"; }
+wineboot() { env LANG="$NEMUSUZU_WINE_LOCALE" LC_ALL="$NEMUSUZU_WINE_LOCALE" wineboot "$@"; }
+wineserver() { env LANG="$NEMUSUZU_WINE_LOCALE" LC_ALL="$NEMUSUZU_WINE_LOCALE" wineserver "$@"; }
 # No Mono/Gecko install dialogs in a fresh prefix.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}"
 if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then

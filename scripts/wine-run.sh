@@ -4,4 +4,4 @@
 here=$(cd "$(dirname "$0")" && pwd)
 : "${BUILD_DIR:?BUILD_DIR not set}"
 . "$here/wine-env.sh"
-exec wine "$@"
+exec env LANG="$NEMUSUZU_WINE_LOCALE" LC_ALL="$NEMUSUZU_WINE_LOCALE" wine "$@"

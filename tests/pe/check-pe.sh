@@ -19,7 +19,8 @@ while read -r dll; do
   if [[ "$known" != *" $base "* ]]; then echo "FAIL: imports $dll, which is not a known DLL"; fail=1; fi
   echo "imports $dll"
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
-size=$(stat -c %s "$exe")
+# A signed copy is measured by the unsigned program it was made from.
+size=$(stat -c %s "${NEMUSUZU_PE_SIZE_OF:-$exe}")
 budget=163840
 echo "size $size bytes (budget $budget)"
 [ "$size" -le "$budget" ] || { echo "FAIL: $size bytes is over the budget of $budget"; fail=1; }

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Signs a copy of Nemusuzu.exe as package.sh does, with a throw-away
+# self-signed certificate, and checks the copy: osslsigncode accepts the
+# signature, the PE checks still pass (the size budget on the unsigned
+# program), and under Wine it still shows the question and answers No.
+# Usage: check-signed.sh NEMUSUZU.exe E2E_DRIVER.exe WORK_FOLDER
+# BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+program=$1 driver=$2 work=$3
+rm -rf "$work"
+mkdir -p "$work"
+umask 077
+# The password goes from file to file; it is never an argument or printed.
+openssl rand -hex 24 >"$work/password"
+openssl req -x509 -newkey rsa:2048 -sha256 -days 2 -nodes -subj "/CN=Nemusuzu test signer" \
+  -addext "extendedKeyUsage=codeSigning" -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -passout "file:$work/password" \
+  -out "$work/signer.pfx"
+rm -f "$work/key.pem"
+
+osslsigncode sign -pkcs12 "$work/signer.pfx" -readpass "$work/password" -h sha256 -n "KIRNAVO Nemusuzu" \
+  -in "$program" -out "$work/Nemusuzu.exe" >/dev/null
+echo "signed copy: $(stat -c %s "$work/Nemusuzu.exe") bytes (unsigned $(stat -c %s "$program"))"
+osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu.exe" | grep -E "Message digest algorithm|Signature verification"
+NEMUSUZU_PE_SIZE_OF="$program" bash "$here/../pe/check-pe.sh" "$work/Nemusuzu.exe"
+bash "$here/../e2e/run-e2e.sh" "$driver" "$work/Nemusuzu.exe" "$work/e2e.trace.log" \
+  --gtest_filter=DialogTest.ShowsTheQuestionWithItsTexts
