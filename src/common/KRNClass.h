@@ -3,6 +3,7 @@
 #include <string_view>
 #include <typeinfo>
 #include "AnsiString.h"
+#include "TypeName.h"
 
 class TClass {
 public:
@@ -29,11 +30,3 @@ public:
 private:
     const std::type_info* type_ = nullptr;
 };
-
-// The class's name as written in its declaration, without namespaces:
-// what a report about an object of that class shows.
-AnsiString ClassNameOf(const std::type_info& type);
-// A type name as the compiler mangles it, written out as in source
-// ("N2ns3BoxIiEE" gives "ns::Box<int>"); the mangled name itself where the
-// reader does not know the form.
-AnsiString DemangledTypeName(std::string_view mangled);

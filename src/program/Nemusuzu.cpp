@@ -61,7 +61,9 @@ void ProgramBody()
 
     dialog->SetCaption(kDialogCaption);
     static_cast<TButton*>(dialog->Components(kOkButtonIndex))->SetCaption(kAboutCaption);
-    for (;;) {
+    // A quit message ends every modal display; once one has, the question is
+    // not shown again, also not after the About box it ended.
+    while (!Application->Terminated()) {
         const int answer = dialog->ShowModal();
         if (Application->Terminated()) break;
         if (answer == mrOk) {

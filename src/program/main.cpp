@@ -1,27 +1,11 @@
-// Entry point: restrict DLL loading, start the units in their order, run the
-// program body, end the units in reverse order.
+// Entry point: restrict DLL loading, then start the units in their order,
+// run the program body and end the units in reverse order.
 #include <windows.h>
-#include "Exception.h"
-#include "Application.h"
-#include "KRNException.h"
-#include "KRNGUICommonAboutForm.h"
-#include "KRNGlobalVars.h"
-#include "LastResort.h"
 #include "Nemusuzu.h"
-#include "Units.h"
+#include "ProgramUnits.h"
+#include "RunProgram.h"
 
 namespace {
-
-// Start-up order: the class library first, the program body after all units.
-// The about units start nothing; their exit lets go of COM and version.dll.
-// Exit runs the list backwards.
-constexpr UnitEntry kUnits[] = {
-    {"Forms", &Forms_Initialize, &Forms_Finalize},
-    {"KRNGlobalVars", &KRNGlobalVars_Initialize, &KRNGlobalVars_Finalize},
-    {"KRNException", &KRNException_Initialize, &KRNException_Finalize},
-    {"KRNBaseCommonAboutForm", nullptr, &KRNBaseCommonAboutForm_Finalize},
-    {"KRNGUICommonAboutForm", nullptr, &KRNGUICommonAboutForm_Finalize},
-};
 
 void RestrictDllSearchToSystem32()
 {
@@ -42,15 +26,5 @@ void RestrictDllSearchToSystem32()
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     RestrictDllSearchToSystem32();
-    try {
-        InitializeUnits(kUnits);
-        ProgramBody();
-    } catch (const std::exception& error) {
-        ShowLastResortReport(error);
-        Halt(1);
-    } catch (...) {
-        ShowLastResortReport(Exception("Unknown error"));
-        Halt(1);
-    }
-    Halt(0);
+    RunProgram(kProgramUnits, &ProgramBody);
 }

@@ -1,7 +1,9 @@
 #include "LastResort.h"
 #include <windows.h>
 #include <cstdint>
+#include <typeinfo>
 #include "Exception.h"
+#include "TypeName.h"
 #include "Win32Text.h"
 
 namespace {
@@ -18,31 +20,26 @@ std::wstring ModuleFileName()
 
 } // namespace
 
-AnsiString LastResortText(const Exception& error, std::string_view moduleName)
+AnsiString LastResortText(const std::exception& error, std::string_view moduleName)
 {
+    const auto* known = dynamic_cast<const Exception*>(&error);
     const AnsiString address =
-        HexText(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(error.Address())), 8);
+        HexText(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(known ? known->Address() : nullptr)), 8);
     AnsiString text = "モジュール '";
     text.append(moduleName);
     text += "' のアドレス ";
     text += address;
     text += " で例外 ";
-    text += error.ClassName();
+    text += known ? AnsiString(known->ClassName()) : ClassNameOf(typeid(error));
     text += " が発生しました。\r\n";
-    text += error.Message();
+    text += known ? known->Message() : AnsiString(error.what());
     return text;
 }
 
 void ShowLastResortReport(const std::exception& error) noexcept
 {
     try {
-        std::wstring text;
-        if (const auto* known = dynamic_cast<const Exception*>(&error)) {
-            text = ToWide(LastResortText(*known, FromWide(ModuleFileName())));
-        } else {
-            const Exception wrapped(error.what());
-            text = ToWide(LastResortText(wrapped, FromWide(ModuleFileName())));
-        }
+        const std::wstring text = ToWide(LastResortText(error, FromWide(ModuleFileName())));
         MessageBoxW(nullptr, text.c_str(), L"エラー", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
     } catch (...) {
         MessageBoxW(nullptr, L"Runtime error", L"エラー", MB_OK | MB_ICONSTOP | MB_TASKMODAL);

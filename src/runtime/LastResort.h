@@ -2,9 +2,9 @@
 #include <exception>
 #include "AnsiString.h"
 
-class Exception;
-
-// Text of the report for an error that escaped the program body.
-AnsiString LastResortText(const Exception& error, std::string_view moduleName);
+// Text of the report for an error that escaped the program body: module,
+// address, class and message. An error from outside the Exception family
+// keeps its own class name; it records no address, so that shows as 0.
+AnsiString LastResortText(const std::exception& error, std::string_view moduleName);
 // Shows that report in a stop-icon message box.
 void ShowLastResortReport(const std::exception& error) noexcept;

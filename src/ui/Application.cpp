@@ -1,5 +1,7 @@
 #include "Application.h"
 #include <algorithm>
+#include <cstddef>
+#include <string_view>
 #include "Exception.h"
 #include "Form.h"
 #include "Units.h"
@@ -122,11 +124,16 @@ std::wstring TApplication::ExeNameWide() const
 
 AnsiString TApplication::ErrorBoxText(const AnsiString& message)
 {
-    // A full stop is added unless the message already ends with one.
-    static const AnsiString kIdeographicFullStop = "。";
-    const bool ends = !message.empty() &&
-                      (message.back() == '.' ||
-                       (message.size() >= 2 && message.compare(message.size() - 2, 2, kIdeographicFullStop) == 0));
+    // A full stop is added unless the message already ends with one. Only
+    // whole characters count: the trail byte of a double-byte character may
+    // equal "." or the last byte of "。", so the walk starts at the front.
+    std::string_view last;
+    for (std::size_t pos = 0; pos < message.size(); pos += last.size()) {
+        const bool pair = IsLeadByte932(static_cast<unsigned char>(message[pos])) && pos + 1 < message.size() &&
+                          message[pos + 1] != '\0';
+        last = std::string_view(message).substr(pos, pair ? 2 : 1);
+    }
+    const bool ends = last == "." || last == "。";
     return ends || message.empty() ? message : message + ".";
 }
 

@@ -10,7 +10,6 @@ namespace e2e {
 namespace {
 
 const std::wstring kAboutCaption = L"KIRNAVO ねむ鈴 のバージョン情報";
-const std::wstring kClose = L"閉じる(&C)";
 const std::wstring kRegister = L"ユーザー登録ページへ(&R)";
 const std::wstring kContact = L"お問い合せフォームへ(&T)";
 const std::wstring kAppendix =
@@ -19,51 +18,6 @@ const std::wstring kAppendix =
 
 class AboutBoxTest : public ProgramTest {
 protected:
-    // The visible About box: the program's other dialog-class window.
-    HWND AboutBox(HWND question) const
-    {
-        for (HWND window : app.TopLevelWindows())
-            if (window != question && IsWindowVisible(window) && ClassName(window) == L"#32770") return window;
-        return nullptr;
-    }
-
-    // Presses the focused "About ..." and waits for the box.
-    HWND PressAbout(HWND question)
-    {
-        Press(question, kEnter);
-        HWND box = nullptr;
-        EXPECT_TRUE(WaitUntil([&] { return (box = AboutBox(question)) != nullptr; }))
-            << "no About box: " << DialogState(question);
-        return box;
-    }
-
-    // Starts the program, moves to "About ..." and presses it; null on failure.
-    HWND StartAndOpenAbout(HWND& question)
-    {
-        question = StartAndWaitForDialog();
-        if (!question) return nullptr;
-        Press(question, kShiftTab);
-        ExpectFocusOn(question, kAbout);
-        return HasFatalFailure() ? nullptr : PressAbout(question);
-    }
-
-    void ExpectBackWithFocusOnAbout(HWND question)
-    {
-        EXPECT_TRUE(WaitUntil([&] { return !AboutBox(question) && IsWindowVisible(question); }))
-            << DialogState(question);
-        ExpectFocusOn(question, kAbout);
-    }
-
-    static std::vector<std::wstring> StaticTexts(HWND box)
-    {
-        std::vector<std::wstring> texts;
-        for (HWND child : ChildWindows(box))
-            if (_wcsicmp(ClassName(child).c_str(), L"Static") == 0 && IsWindowVisible(child) &&
-                !WindowText(child).empty())
-                texts.push_back(WindowText(child));
-        return texts;
-    }
-
     // Asked of the control itself: an edit keeps its text in its own buffer,
     // which GetWindowText does not read across processes under Wine.
     static std::wstring MemoText(HWND box)

@@ -54,34 +54,9 @@ TEST_F(DialogTest, ShowsTheQuestionIcon)
     EXPECT_EQ(box.bottom - box.top, size);
     EXPECT_LT(box.right, WindowRect(label).left) << "the icon stands left of the message";
 
-    HDC screen = GetDC(nullptr);
-    HDC shot = CreateCompatibleDC(screen);
-    HDC reference = CreateCompatibleDC(screen);
-    HBITMAP shotBits = CreateCompatibleBitmap(screen, size, size);
-    HBITMAP referenceBits = CreateCompatibleBitmap(screen, size, size);
-    SelectObject(shot, shotBits);
-    SelectObject(reference, referenceBits);
-    const RECT all{0, 0, size, size};
-    FillRect(reference, &all, GetSysColorBrush(COLOR_BTNFACE));
-    HICON question = static_cast<HICON>(LoadImageW(nullptr, IDI_QUESTION, IMAGE_ICON, size, size, LR_SHARED));
-    ASSERT_NE(question, nullptr);
-    DrawIconEx(reference, 0, 0, question, size, size, 0, nullptr, DI_NORMAL);
-
     int differing = 0;
-    auto same = [&] {
-        BitBlt(shot, 0, 0, size, size, screen, box.left, box.top, SRCCOPY);
-        differing = 0;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                if (GetPixel(shot, x, y) != GetPixel(reference, x, y)) ++differing;
-        return differing == 0;
-    };
-    EXPECT_TRUE(WaitUntil(same, kShortTimeout)) << differing << " of " << size * size << " pixels differ from IDI_QUESTION";
-    DeleteDC(shot);
-    DeleteDC(reference);
-    DeleteObject(shotBits);
-    DeleteObject(referenceBits);
-    ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(WaitForSystemIcon(box, IDI_QUESTION, differing))
+        << differing << " of " << size * size << " pixels differ from IDI_QUESTION";
 
     Press(dialog, kEscape);
     ExpectAnswered(false);

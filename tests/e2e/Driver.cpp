@@ -60,6 +60,24 @@ std::wstring TraceLogPath()
     return path;
 }
 
+std::wstring BesideDriver(const std::wstring& name)
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring driver = path;
+    return driver.substr(0, driver.find_last_of(L"\\/") + 1) + name;
+}
+
+void PumpPending()
+{
+    // WinEvent callbacks arrive while this thread handles its messages.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 bool WaitUntil(const std::function<bool()>& pred, DWORD timeout)
 {
     const ULONGLONG deadline = GetTickCount64() + timeout;
@@ -67,12 +85,7 @@ bool WaitUntil(const std::function<bool()>& pred, DWORD timeout)
         if (pred()) return true;
         if (GetTickCount64() >= deadline) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        // WinEvent callbacks arrive while this thread handles its messages.
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        PumpPending();
     }
 }
 
@@ -223,8 +236,9 @@ Nemusuzu::~Nemusuzu()
     if (hook_) UnhookWinEvent(hook_);
 }
 
-void Nemusuzu::Start(const std::wstring& commandLine)
+void Nemusuzu::Start(const std::wstring& commandLine, const std::wstring& module)
 {
+    const std::wstring program = module.empty() ? ProgramPath() : module;
     ASSERT_EQ(info_.hProcess, nullptr) << "one start per object";
     ASSERT_FALSE(ProgramPath().empty()) << "NEMUSUZU_E2E_PROGRAM is not set";
     ASSERT_NO_FATAL_FAILURE(trace_.Mark());
@@ -238,15 +252,16 @@ void Nemusuzu::Start(const std::wstring& commandLine)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring line = commandLine;
-    ASSERT_TRUE(CreateProcessW(ProgramPath().c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+    ASSERT_TRUE(CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                &startup, &info_))
         << "CreateProcessW failed: " << GetLastError() << " for " << Printable(commandLine);
     g_childThread = info_.dwThreadId;
 }
 
-void Nemusuzu::StartWithArguments(const std::wstring& arguments)
+void Nemusuzu::StartWithArguments(const std::wstring& arguments, const std::wstring& module)
 {
-    Start(L"\"" + ProgramPath() + L"\"" + (arguments.empty() ? L"" : L" " + arguments));
+    const std::wstring program = module.empty() ? ProgramPath() : module;
+    Start(L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments), module);
 }
 
 bool Nemusuzu::Running() const
@@ -367,6 +382,59 @@ HWND FocusedWindow(HWND dialog)
 bool HasDefaultFrame(HWND button)
 {
     return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+HWND VisibleMessageBox(const Nemusuzu& app)
+{
+    for (HWND window : app.TopLevelWindows())
+        if (IsWindowVisible(window) && ClassName(window) == L"#32770" && GetDlgItem(window, 0xFFFF)) return window;
+    return nullptr;
+}
+
+HWND IconControl(HWND dialog)
+{
+    for (HWND child : ChildWindows(dialog))
+        if (_wcsicmp(ClassName(child).c_str(), L"Static") == 0 &&
+            (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            return child;
+    return nullptr;
+}
+
+bool WaitForSystemIcon(const RECT& box, LPCWSTR icon, int& differing, DWORD timeout)
+{
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    differing = width * height;
+    HICON reference = static_cast<HICON>(LoadImageW(nullptr, icon, IMAGE_ICON, width, height, LR_SHARED));
+    if (!reference || width <= 0 || height <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC shot = CreateCompatibleDC(screen);
+    HDC expected = CreateCompatibleDC(screen);
+    HBITMAP shotBits = CreateCompatibleBitmap(screen, width, height);
+    HBITMAP expectedBits = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ oldShot = SelectObject(shot, shotBits);
+    HGDIOBJ oldExpected = SelectObject(expected, expectedBits);
+    const RECT all{0, 0, width, height};
+    FillRect(expected, &all, GetSysColorBrush(COLOR_BTNFACE));
+    DrawIconEx(expected, 0, 0, reference, width, height, 0, nullptr, DI_NORMAL);
+    const bool same = WaitUntil(
+        [&] {
+            BitBlt(shot, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
+            differing = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (GetPixel(shot, x, y) != GetPixel(expected, x, y)) ++differing;
+            return differing == 0;
+        },
+        timeout);
+    SelectObject(shot, oldShot);
+    SelectObject(expected, oldExpected);
+    DeleteObject(shotBits);
+    DeleteObject(expectedBits);
+    DeleteDC(shot);
+    DeleteDC(expected);
+    ReleaseDC(nullptr, screen);
+    return same;
 }
 
 void Press(HWND dialog, const Key& key)

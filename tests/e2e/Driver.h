@@ -15,9 +15,13 @@ constexpr DWORD kShortTimeout = 5000;
 // Windows paths handed over by run-e2e.sh.
 std::wstring ProgramPath();
 std::wstring TraceLogPath();
+// A program built beside the driver (the fault tests' probe and copies).
+std::wstring BesideDriver(const std::wstring& name);
 
 // Polls pred (pumping this thread's messages in between) until it holds or the time is up.
 bool WaitUntil(const std::function<bool()>& pred, DWORD timeout = kTimeout);
+// Handles what already waits in this thread's queue (WinEvents among it).
+void PumpPending();
 
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);
@@ -72,12 +76,14 @@ public:
     // Ends a child a failed test left behind.
     ~Nemusuzu();
 
-    // commandLine reaches the child unchanged; the module is always ProgramPath().
-    void Start(const std::wstring& commandLine);
-    // Start with the program's quoted full path followed by arguments.
-    void StartWithArguments(const std::wstring& arguments);
+    // commandLine reaches the child unchanged; the module is ProgramPath()
+    // unless another is given.
+    void Start(const std::wstring& commandLine, const std::wstring& module = {});
+    // Start with the module's quoted full path followed by arguments.
+    void StartWithArguments(const std::wstring& arguments, const std::wstring& module = {});
 
     DWORD ProcessId() const { return info_.dwProcessId; }
+    HANDLE Process() const { return info_.hProcess; }
     DWORD MainThreadId() const { return info_.dwThreadId; }
     bool Running() const;
     // Ends the child if it still runs (a failed test's leftover).
@@ -119,6 +125,16 @@ HWND ButtonWithText(HWND dialog, const std::wstring& text);
 // The window with the keyboard focus on the dialog's thread.
 HWND FocusedWindow(HWND dialog);
 bool HasDefaultFrame(HWND button);
+
+// A message box of the process (Wine's: a dialog with its text in the static
+// 0xFFFF), or null.
+HWND VisibleMessageBox(const Nemusuzu& app);
+// The picture control (SS_ICON) of a dialog, or null.
+HWND IconControl(HWND dialog);
+// Waits until the screen inside `box` shows the system icon `icon`
+// (IDI_QUESTION, IDI_HAND) pixel for pixel, drawn at the box's size over
+// the dialog face colour; `differing` tells by how many pixels it did not.
+bool WaitForSystemIcon(const RECT& box, LPCWSTR icon, int& differing, DWORD timeout = kShortTimeout);
 
 // Brings the dialog to the foreground and types the key there. SendInput goes
 // through the same input queue as a keyboard, so the dialog sees real key

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include "Driver.h"
 
 namespace e2e {
@@ -12,6 +13,8 @@ inline const std::wstring kYes = L"はい(&Y)";
 inline const std::wstring kNo = L"いいえ(&N)";
 inline const std::wstring kAbout = L"About ...";
 inline const std::wstring kApplicationTitle = L"KIRNAVO ねむ鈴";
+// The About box's Close button.
+inline const std::wstring kClose = L"閉じる(&C)";
 
 constexpr Key kEnter{VK_RETURN};
 constexpr Key kSpace{VK_SPACE};
@@ -34,9 +37,9 @@ protected:
         app.Terminate();
     }
 
-    HWND StartAndWaitForDialog(const std::wstring& arguments = L"")
+    HWND StartAndWaitForDialog(const std::wstring& arguments = L"", const std::wstring& module = {})
     {
-        app.StartWithArguments(arguments);
+        app.StartWithArguments(arguments, module);
         HWND dialog = app.WaitForDialog();
         EXPECT_NE(dialog, nullptr) << "no confirmation dialog; running: " << app.Running();
         return dialog;
@@ -112,6 +115,55 @@ protected:
             return app.FocusEventsOutside(dialog) > focusAwayBefore && IsWindowVisible(dialog) && focus &&
                    IsChild(dialog, focus);
         });
+    }
+
+    // The visible About box: the program's other dialog-class window that
+    // is no message box.
+    HWND AboutBox(HWND question) const
+    {
+        for (HWND window : app.TopLevelWindows())
+            if (window != question && IsWindowVisible(window) && ClassName(window) == L"#32770" &&
+                !GetDlgItem(window, 0xFFFF))
+                return window;
+        return nullptr;
+    }
+
+    // Presses the focused "About ..." and waits for the box.
+    HWND PressAbout(HWND question)
+    {
+        Press(question, kEnter);
+        HWND box = nullptr;
+        EXPECT_TRUE(WaitUntil([&] { return (box = AboutBox(question)) != nullptr; }))
+            << "no About box: " << DialogState(question);
+        return box;
+    }
+
+    // Starts the program, moves to "About ..." and presses it; null on failure.
+    HWND StartAndOpenAbout(HWND& question)
+    {
+        question = StartAndWaitForDialog();
+        if (!question) return nullptr;
+        Press(question, kShiftTab);
+        ExpectFocusOn(question, kAbout);
+        return this->HasFatalFailure() ? nullptr : PressAbout(question);
+    }
+
+    void ExpectBackWithFocusOnAbout(HWND question)
+    {
+        EXPECT_TRUE(WaitUntil([&] { return !AboutBox(question) && IsWindowVisible(question); }))
+            << DialogState(question);
+        ExpectFocusOn(question, kAbout);
+    }
+
+    // The visible texts of a dialog's labels.
+    static std::vector<std::wstring> StaticTexts(HWND box)
+    {
+        std::vector<std::wstring> texts;
+        for (HWND child : ChildWindows(box))
+            if (_wcsicmp(ClassName(child).c_str(), L"Static") == 0 && IsWindowVisible(child) &&
+                !WindowText(child).empty())
+                texts.push_back(WindowText(child));
+        return texts;
     }
 
     Nemusuzu app;

@@ -16,9 +16,11 @@ shift 3
 export WINEDLLOVERRIDES="mscoree=d;mshtml=d;wineboot.exe=d${NEMUSUZU_E2E_EXTRA_OVERRIDES:+;$NEMUSUZU_E2E_EXTRA_OVERRIDES}"
 . "$here/../../scripts/wine-env.sh"
 
-# Only these calls go into the relay trace.
+# Only these calls go into the relay trace. ShowWindow tells which dialog the
+# program showed when: Wine raises no focus event when a re-shown dialog
+# takes its kept focus back.
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
-  /d 'user32.ExitWindowsEx;shell32.ShellExecuteW' /f >/dev/null 2>&1
+  /d 'user32.ExitWindowsEx;shell32.ShellExecuteW;user32.ShowWindow' /f >/dev/null 2>&1
 
 winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 export NEMUSUZU_E2E_PROGRAM NEMUSUZU_E2E_TRACE

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <stdexcept>
+#include <typeinfo>
 #include <string>
 #include "Exception.h"
 #include "LastResort.h"
@@ -39,13 +42,31 @@ TEST(Units, FailedStartEndsOnlyTheStartedOnes)
 TEST(LastResort, ReportNamesClassModuleAddressAndMessage)
 {
     const Exception error("壊れました");
-    const AnsiString text = LastResortText(error, "Nemusuzu.exe");
-    EXPECT_NE(text.find("Exception"), AnsiString::npos);
-    EXPECT_NE(text.find("Nemusuzu.exe"), AnsiString::npos);
-    EXPECT_NE(text.find("壊れました"), AnsiString::npos);
     char address[16];
     std::snprintf(address, sizeof address, "%08lX",
                   static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(error.Address())));
-    EXPECT_NE(text.find(address), AnsiString::npos);
     EXPECT_NE(error.Address(), nullptr);
+    EXPECT_EQ(LastResortText(error, "Nemusuzu.exe"),
+              AnsiString("モジュール 'Nemusuzu.exe' のアドレス ") + address + " で例外 Exception が発生しました。\r\n壊れました");
+}
+
+// Errors from outside the family are named by their own class, not wrapped.
+TEST(LastResort, ReportNamesTheLibrarysOwnClasses)
+{
+    struct Case {
+        std::exception_ptr error;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {std::make_exception_ptr(std::bad_alloc()), "例外 bad_alloc が発生しました。\r\nstd::bad_alloc"},
+        {std::make_exception_ptr(std::bad_cast()), "例外 bad_cast が発生しました。\r\nstd::bad_cast"},
+    };
+    for (const Case& c : cases) {
+        try {
+            std::rethrow_exception(c.error);
+        } catch (const std::exception& error) {
+            EXPECT_EQ(LastResortText(error, "Nemusuzu.exe"),
+                      AnsiString("モジュール 'Nemusuzu.exe' のアドレス 00000000 で") + c.shown);
+        }
+    }
 }

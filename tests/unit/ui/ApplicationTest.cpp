@@ -16,6 +16,8 @@ TEST(Application, ExeNameIsTheRunningProgram)
     EXPECT_EQ(name.substr(name.size() - 4), ".exe");
 }
 
+// The full stop is judged on the last whole character of code page 932:
+// the trail byte of a double-byte character is never a "." or the end of "。".
 TEST(Application, ErrorBoxAddsFullStopWhereMissing)
 {
     struct Case {
@@ -27,6 +29,20 @@ TEST(Application, ErrorBoxAddsFullStopWhereMissing)
         {"Done.", "Done."},
         {"認可されていません。", "認可されていません。"},
         {"", ""},
+        {".", "."},
+        {"。", "。"},
+        {"ア.", "ア."},
+        // "メB" is 83 81 42: its last two bytes are those of "。" (81 42).
+        {"メB", "メB."},
+        {"エラーメB", "エラーメB."},
+        // 81 81 42: "＝" then "B"; 81 81 81 42: "＝" then "。".
+        {"＝B", "＝B."},
+        {"＝。", "＝。"},
+        // A lead byte with "." behind it makes one (broken) double-byte character.
+        {"\x83.", "\x83.."},
+        // A lead byte alone at the end is a character of its own.
+        {"ア\x81", "ア\x81."},
+        {"\x81", "\x81."},
     };
     for (const Case& c : cases) EXPECT_EQ(TApplication::ErrorBoxText(c.message), c.shown) << c.message;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
-#include "KRNClass.h"
+#include <new>
+#include <typeinfo>
+#include "TypeName.h"
 
 namespace {
 
@@ -45,6 +47,13 @@ TEST(DemangleTest, DeepNestingIsRefusedNotOverflowed)
     deep += 'i';
     for (int i = 0; i < 10000; ++i) deep += 'E';
     EXPECT_EQ(DemangledTypeName(deep), deep);
+}
+
+// What a report shows: the class's own name, also for the library's classes.
+TEST(ClassNameOfTest, DropsTheNamespaceOfLibraryClasses)
+{
+    EXPECT_EQ(ClassNameOf(typeid(std::bad_alloc)), "bad_alloc");
+    EXPECT_EQ(ClassNameOf(typeid(std::bad_array_new_length)), "bad_array_new_length");
 }
 
 } // namespace

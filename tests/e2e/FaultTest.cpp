@@ -1,0 +1,240 @@
+// The fault paths as the user meets them: an error that escapes the program
+// body and an error in a dialog's show handler.
+#include <cwctype>
+#include <string>
+#include <vector>
+#include "ProgramTest.h"
+#include <psapi.h>
+
+namespace e2e {
+namespace {
+
+// What the probe's marker units write: the program's units start between
+// them in order and end in reverse, and each marker names what it finds
+// alive (the application object of Forms, the provider of KRNException,
+// the presenter the body stores and KRNGlobalVars frees).
+const std::vector<std::string> kStartLines = {
+    "start first: none",
+    "start after Forms: Application",
+    "start after KRNGlobalVars: Application",
+    "start after KRNException: Application provider",
+    "start after KRNBaseCommonAboutForm: Application provider",
+    "start after KRNGUICommonAboutForm: Application provider",
+};
+const std::vector<std::string> kEndLines = {
+    "end after KRNGUICommonAboutForm: Application provider presenter",
+    "end after KRNBaseCommonAboutForm: Application provider presenter",
+    "end after KRNException: Application provider presenter",
+    "end after KRNGlobalVars: Application presenter",
+    "presenter destroyed",
+    "end after Forms: Application",
+    "end first: none",
+};
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::string& middle,
+                                const std::vector<std::string>& last = {})
+{
+    first.push_back(middle);
+    first.insert(first.end(), last.begin(), last.end());
+    return first;
+}
+
+// A fresh, empty file in the prefix's temporary folder, deleted at the end.
+class TempFile {
+public:
+    TempFile()
+    {
+        wchar_t folder[MAX_PATH] = {};
+        wchar_t name[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, folder);
+        if (GetTempFileNameW(folder, L"flt", 0, name)) path_ = name;
+    }
+    ~TempFile()
+    {
+        if (!path_.empty()) DeleteFileW(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        HANDLE file = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return lines;
+        std::string text;
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+        CloseHandle(file);
+        for (size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            lines.push_back(text.substr(start, end - start));
+        }
+        return lines;
+    }
+
+private:
+    std::wstring path_;
+};
+
+std::string Listed(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += "\n  " + line;
+    return text;
+}
+
+// True when `address` lies in executable code mapped from the process's
+// image file `name`.
+bool InCodeOf(HANDLE process, UINT_PTR address, const std::wstring& name, std::string& found)
+{
+    MEMORY_BASIC_INFORMATION memory{};
+    if (!VirtualQueryEx(process, reinterpret_cast<const void*>(address), &memory, sizeof memory)) {
+        found = "no memory there";
+        return false;
+    }
+    wchar_t mapped[MAX_PATH] = {};
+    const std::wstring file(mapped, GetMappedFileNameW(process, reinterpret_cast<void*>(address), mapped, MAX_PATH));
+    const DWORD executable = PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    found = "type " + std::to_string(memory.Type) + ", protection " + std::to_string(memory.Protect) + ", file " +
+            Printable(file);
+    return memory.Type == MEM_IMAGE && (memory.Protect & executable) && file.size() >= name.size() &&
+           _wcsicmp(file.c_str() + file.size() - name.size(), name.c_str()) == 0;
+}
+
+// The kind of error the probe's body raises, and how the report names it.
+struct EscapeCase {
+    const char* kind;
+    const wchar_t* className;
+    const wchar_t* message;
+    // An error of the Exception family records where it was raised; the
+    // library's own errors record nothing, which shows as 0.
+    bool addressInProgram;
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.kind; }
+
+const EscapeCase kEscapeCases[] = {
+    {"Exception", L"Exception", L"プローブの本体が失敗しました", true},
+    {"EKInternalError", L"EKInternalError", L"内部エラーです", true},
+    {"bad_alloc", L"bad_alloc", L"std::bad_alloc", false},
+};
+
+// Runs the probe with its marker log.
+template <class Base>
+class ProbeTestBase : public ProgramTestBase<Base> {
+protected:
+    void StartProbe(const std::string& kind)
+    {
+        ASSERT_FALSE(log.Path().empty()) << "no temporary file";
+        const std::wstring probe = BesideDriver(L"fault_probe.exe");
+        this->app.StartWithArguments(std::wstring(kind.begin(), kind.end()) + L" \"" + log.Path() + L"\"", probe);
+    }
+
+    TempFile log;
+};
+
+using LastResortTest = ProbeTestBase<::testing::TestWithParam<EscapeCase>>;
+using NormalEndTest = ProbeTestBase<::testing::Test>;
+
+TEST_P(LastResortTest, ReportsTheErrorThenEndsTheUnitsInReverseWithCodeOne)
+{
+    const EscapeCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartProbe(c.kind));
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = VisibleMessageBox(app)) != nullptr || !app.Running(); }) && box)
+        << "no error box; running: " << app.Running();
+
+    EXPECT_EQ(WindowText(box), L"エラー");
+    const std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
+    const std::wstring head = L"モジュール 'fault_probe.exe' のアドレス ";
+    const std::wstring address = text.substr(0, head.size()) == head ? text.substr(head.size(), 8) : L"";
+    EXPECT_EQ(text, head + address + L" で例外 " + c.className + L" が発生しました。\r\n" + c.message)
+        << Printable(text);
+    ASSERT_EQ(address.size(), 8u) << Printable(text);
+    for (wchar_t digit : address) EXPECT_TRUE(std::iswxdigit(digit) && !std::iswlower(digit)) << Printable(address);
+    const UINT_PTR at = std::wcstoul(address.c_str(), nullptr, 16);
+    if (c.addressInProgram) {
+        std::string found;
+        EXPECT_TRUE(InCodeOf(app.Process(), at, L"\\fault_probe.exe", found))
+            << "the address is not in the probe's code: " << Printable(address) << ": " << found;
+    } else {
+        EXPECT_EQ(at, 0u);
+    }
+
+    HWND icon = IconControl(box);
+    ASSERT_NE(icon, nullptr) << "no icon in the error box";
+    int differing = 0;
+    EXPECT_TRUE(WaitForSystemIcon(WindowRect(icon), IDI_HAND, differing))
+        << differing << " pixels differ from IDI_HAND";
+
+    // While the report is up no unit has ended yet.
+    EXPECT_EQ(log.Lines(), Joined(kStartLines, std::string("body ") + c.kind)) << Listed(log.Lines());
+
+    Press(box, kEnter);
+    ASSERT_TRUE(app.WaitForExit()) << "the probe still runs after the report";
+    EXPECT_EQ(app.ExitCode(), 1u);
+    EXPECT_EQ(log.Lines(), Joined(kStartLines, std::string("body ") + c.kind, kEndLines)) << Listed(log.Lines());
+    EXPECT_TRUE(app.LogOffRequests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, LastResortTest, ::testing::ValuesIn(kEscapeCases),
+                         [](const auto& info) { return std::string(info.param.kind); });
+
+// The control: a body that returns ends the same units the same way, with
+// code 0 and no box.
+TEST_F(NormalEndTest, BodyThatReturnsEndsTheUnitsTheSameWayWithCodeZero)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProbe("none"));
+    ASSERT_TRUE(app.WaitForExit());
+    EXPECT_EQ(app.ExitCode(), 0u);
+    EXPECT_EQ(log.Lines(), Joined(kStartLines, "body none", kEndLines)) << Listed(log.Lines());
+}
+
+// Nemusuzu.exe linked again with a version block that has no translation
+// table: the About box's show handler fails on its first read.
+class HandlerErrorTest : public ProgramTest {};
+
+TEST_F(HandlerErrorTest, ErrorBoxThenTheAboutBoxWithItsPlaceholdersThenTheQuestion)
+{
+    HWND question = StartAndWaitForDialog(L"", BesideDriver(L"NemusuzuNoTranslation.exe"));
+    ASSERT_NE(question, nullptr);
+    Press(question, kShiftTab);
+    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(question, kAbout));
+    Press(question, kEnter);
+
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = VisibleMessageBox(app)) != nullptr; }))
+        << "no error box: " << DialogState(question);
+    EXPECT_EQ(WindowText(box), kApplicationTitle);
+    // The message ends in neither "." nor "。": the error box adds ".".
+    EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), L"情報の取得に失敗しました.");
+    HWND icon = IconControl(box);
+    ASSERT_NE(icon, nullptr) << "no icon in the error box";
+    int differing = 0;
+    EXPECT_TRUE(WaitForSystemIcon(WindowRect(icon), IDI_HAND, differing))
+        << differing << " pixels differ from IDI_HAND";
+    EXPECT_FALSE(IsWindowVisible(question));
+    EXPECT_EQ(AboutBox(question), nullptr) << "the About box shows only after the report";
+
+    Press(box, kEnter);
+    HWND about = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return !VisibleMessageBox(app) && (about = AboutBox(question)) != nullptr; }))
+        << "the About box did not come after the report: " << DialogState(question);
+    EXPECT_EQ(WindowText(about), L"ProgramName のバージョン情報");
+    EXPECT_EQ(StaticTexts(about),
+              (std::vector<std::wstring>{L"lblProductName", L"lblProductVersion", L"lblCompanyName", L"lblCopyright"}));
+    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(about, kClose));
+
+    Press(about, kEnter);
+    ASSERT_NO_FATAL_FAILURE(ExpectBackWithFocusOnAbout(question));
+    Press(question, {'N'});
+    ExpectAnswered(false);
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,100 @@
+// Nemusuzu.exe's entry routine and units around a body that fails:
+//   fault_probe.exe KIND LOG
+// KIND names the error the body raises ("none" raises nothing). Marker units
+// stand before the first of the program's units and after each of them; they
+// write a line to LOG when they start and when they end, naming what they
+// find alive of the units around them, so that the start and exit order can
+// be read from outside.
+#include <windows.h>
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include "KRNException.h"
+#include "KRNGlobalVars.h"
+#include "ParamStr.h"
+#include "ProgramUnits.h"
+#include "RunProgram.h"
+#include "Win32Text.h"
+
+namespace {
+
+std::wstring gLogPath;
+
+void Log(const std::string& line)
+{
+    // Opened for each line: the process may end right after it.
+    HANDLE file = CreateFileW(gLogPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    const std::string text = line + "\n";
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// What the program's units hold while they run: Forms the application
+// object, KRNException the provider, KRNGlobalVars the presenter the body stores.
+std::string Alive()
+{
+    std::string alive;
+    if (Application) alive += " Application";
+    if (gExceptionMsgProvider) alive += " provider";
+    if (gMPObject) alive += " presenter";
+    return alive.empty() ? " none" : alive;
+}
+
+// A presenter as a host program would store one; KRNGlobalVars frees it at exit.
+class LoggingPresenter : public TKMessagePresenter {
+public:
+    ~LoggingPresenter() override { Log("presenter destroyed"); }
+    AnsiString GetDefaultText() override { return {}; }
+    std::int32_t Present(const Exception&) override { return 0; }
+};
+
+constexpr std::size_t kUnitCount = std::size(kProgramUnits);
+
+// Marker I stands before the program's unit I: 0 before the first, the last
+// one after all of them.
+template <std::size_t I>
+struct Marker {
+    static std::string Name()
+    {
+        if constexpr (I == 0) return "first";
+        else return std::string("after ") + kProgramUnits[I - 1].name;
+    }
+    static void Start() { Log("start " + Name() + ":" + Alive()); }
+    static void End() { Log("end " + Name() + ":" + Alive()); }
+};
+
+template <std::size_t... I>
+constexpr std::array<UnitEntry, 2 * kUnitCount + 1> Interleaved(std::index_sequence<I...>)
+{
+    std::array<UnitEntry, 2 * kUnitCount + 1> units{};
+    units[0] = {"first marker", &Marker<0>::Start, &Marker<0>::End};
+    ((units[2 * I + 1] = kProgramUnits[I], units[2 * I + 2] = {"marker", &Marker<I + 1>::Start, &Marker<I + 1>::End}),
+     ...);
+    return units;
+}
+
+constexpr auto kUnits = Interleaved(std::make_index_sequence<kUnitCount>());
+
+void Body()
+{
+    gMPObject = std::make_unique<LoggingPresenter>();
+    const AnsiString kind = ParamStr(1);
+    Log("body " + kind);
+    if (kind == "Exception") throw Exception("プローブの本体が失敗しました");
+    if (kind == "EKInternalError") throw EKInternalError();
+    if (kind == "bad_alloc") throw std::bad_alloc();
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    gLogPath = ToWide(ParamStr(2));
+    RunProgram(kUnits, &Body);
+}
