@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Runs the Wine test groups round after round and prints, per test, how often
-# it failed. Not part of the test command.
+# Runs the end-to-end groups (the Wine tests that drive real windows, where
+# timing could matter) round after round and prints, per test, how often it
+# failed. Not part of the test command.
 # Usage: soak.sh [rounds] [--busy] [ctest arguments...]   (default 10 rounds)
 #   --busy  keeps every core busy with stress-ng while the rounds run.
+#   ctest arguments replace the default selection, `-L e2e`; `-LE host` runs
+#   every Wine test.
 . "$(dirname "$0")/common.sh"
 rounds=10
 case ${1:-} in '' | -*) ;; *) rounds=$1; shift ;; esac
 case $rounds in *[!0-9]* | 0) echo "rounds must be a positive number" >&2; exit 2 ;; esac
 busy=no
 if [ "${1:-}" = --busy ]; then busy=yes; shift; fi
+selection=("$@")
+[ ${#selection[@]} -gt 0 ] || selection=(-L e2e)
 
 step "installing what is missing"
 "$ROOT/scripts/install-deps.sh"
@@ -42,7 +47,7 @@ cd "$BUILD_DIR"
 for round in $(seq 1 "$rounds"); do
   step "round $round of $rounds (DISPLAY=$DISPLAY, cores busy: $busy)"
   log="$logs/round-$round.log"
-  ctest --output-on-failure --no-tests=error "$@" >"$log" 2>&1 || true
+  ctest --output-on-failure --no-tests=error "${selection[@]}" >"$log" 2>&1 || true
   # The test names of the round, and the failed ones from CTest's summary.
   while read -r name; do
     [ -n "${failures[$name]+x}" ] || { failures[$name]=0; tests+=("$name"); }
