@@ -49,12 +49,13 @@ trap stop_wine_and_display EXIT
 prepare_prefix
 start_wine_services
 
-# Waits until a visible window's title matches the pattern; gives up at once
-# when the program has ended (a force switch logs off without a window).
+# Waits until the active window's title matches the pattern, so that keys
+# typed next reach it; gives up at once when the program has ended (a force
+# switch logs off without a window).
 wait_for_title() {
   for _ in $(seq 1 300); do
     kill -0 "$pid" 2>/dev/null || return 1
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    xdotool getactivewindow getwindowname 2>/dev/null | grep -q -- "$1" && return 0
     sleep 0.1
   done
   return 1
