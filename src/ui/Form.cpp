@@ -374,6 +374,11 @@ int TForm::ShowModal()
             if (Application) Application->Terminate();
             break;
         }
+        if (OnCopy && msg.message == WM_KEYDOWN && (msg.wParam == 'C' || msg.wParam == VK_INSERT) &&
+            GetKeyState(VK_CONTROL) < 0 && (msg.hwnd == handle_ || IsChild(handle_, msg.hwnd))) {
+            OnCopy(this);
+            continue;
+        }
         if (!IsDialogMessageW(handle_, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

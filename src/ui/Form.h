@@ -52,6 +52,8 @@ public:
     void Release();
 
     std::function<void(TObject* sender)> OnShow;
+    // Ctrl+C (or Ctrl+Insert) while the form is modal, whatever has the focus.
+    std::function<void(TObject* sender)> OnCopy;
 
     int NextControlId() { return nextControlId_++; }
     // The control of this form whose window this is, or null.

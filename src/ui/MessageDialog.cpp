@@ -1,5 +1,6 @@
 #include "MessageDialog.h"
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 #include "Application.h"
@@ -72,7 +73,49 @@ int TextWidth(HWND window, HFONT font, const AnsiString& text)
     return r.right - r.left;
 }
 
+void CopyToClipboard(HWND owner, const std::wstring& text)
+{
+    if (!OpenClipboard(owner)) return;
+    EmptyClipboard();
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* target = GlobalLock(memory)) {
+            std::memcpy(target, text.c_str(), bytes);
+            GlobalUnlock(memory);
+            // The clipboard owns the memory once it has taken it.
+            if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+std::wstring WithoutAccessKeys(const std::wstring& caption)
+{
+    std::wstring plain;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == L'&' && i + 1 < caption.size()) ++i;
+        plain += caption[i];
+    }
+    return plain;
+}
+
 } // namespace
+
+std::wstring MessageDialogClipboardText(const TForm& dialog)
+{
+    static const std::wstring kLine = L"---------------------------\r\n";
+    std::wstring message;
+    std::wstring buttons;
+    for (int i = 0; i < dialog.ComponentCount(); ++i) {
+        if (auto* label = dynamic_cast<TLabel*>(dialog.Components(i)); label && label->Name() == "Message")
+            message = ToWide(label->Caption());
+        else if (auto* button = dynamic_cast<TButton*>(dialog.Components(i)))
+            buttons += WithoutAccessKeys(ToWide(button->Caption())) + L"   ";
+    }
+    return kLine + ToWide(dialog.Caption()) + L"\r\n" + kLine + message + L"\r\n" + kLine + buttons + L"\r\n" + kLine;
+}
 
 TForm* CreateMessageDialog(const AnsiString& message, TMsgDlgType type, std::initializer_list<TMsgDlgBtn> buttons)
 {
@@ -171,6 +214,7 @@ TForm* CreateMessageDialog(const AnsiString& message, TMsgDlgType type, std::ini
         form->SetDefaultButton(defaultButton);
         form->SetCancelButton(cancelButton);
         form->SetClientSize(clientWidth, buttonTop + buttonHeight + form->Scale(kMargin));
+        form->OnCopy = [form](TObject*) { CopyToClipboard(form->Handle(), MessageDialogClipboardText(*form)); };
         return form;
     } catch (...) {
         delete form;

@@ -36,6 +36,28 @@ TEST_F(DialogTest, ShowsTheQuestionWithItsTexts)
     ExpectAnswered(false);
 }
 
+// Ctrl+C copies the question as Windows' own message boxes copy themselves.
+TEST_F(DialogTest, CtrlCCopiesTheQuestion)
+{
+    HWND dialog = StartAndWaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    Press(dialog, {'C', false, false, true});
+    const std::wstring expected = L"---------------------------\r\n" + kCaption + L"\r\n"
+                                  L"---------------------------\r\n" + kMessage + L"\r\n"
+                                  L"---------------------------\r\n"
+                                  L"はい(Y)   いいえ(N)   About ...   \r\n"
+                                  L"---------------------------\r\n";
+    std::wstring copied;
+    EXPECT_TRUE(WaitUntil([&] { return (copied = ClipboardText()) == expected; }, kShortTimeout))
+        << "clipboard: " << Printable(copied);
+    EXPECT_TRUE(app.Running()) << "Ctrl+C answers nothing";
+    Press(dialog, kEscape);
+    ExpectAnswered(false);
+}
+
 // The icon the user sees, compared pixel by pixel with the system's question mark.
 TEST_F(DialogTest, ShowsTheQuestionIcon)
 {

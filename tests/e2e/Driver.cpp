@@ -201,9 +201,24 @@ std::vector<TracedCall> RelayTrace::CallsSinceMark() const
     return calls;
 }
 
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 std::string KeyName(const Key& key)
 {
-    std::string name = key.alt ? "Alt+" : "";
+    std::string name = key.ctrl ? "Ctrl+" : "";
+    if (key.alt) name += "Alt+";
     if (key.shift) name += "Shift+";
     switch (key.vk) {
     case VK_RETURN: return name + "Enter";
@@ -448,12 +463,14 @@ void Press(HWND dialog, const Key& key)
 void Type(const Key& key)
 {
     std::vector<INPUT> inputs;
+    if (key.ctrl) inputs.push_back(KeyInput(VK_CONTROL, false));
     if (key.alt) inputs.push_back(KeyInput(VK_MENU, false));
     if (key.shift) inputs.push_back(KeyInput(VK_SHIFT, false));
     inputs.push_back(KeyInput(key.vk, false));
     inputs.push_back(KeyInput(key.vk, true));
     if (key.shift) inputs.push_back(KeyInput(VK_SHIFT, true));
     if (key.alt) inputs.push_back(KeyInput(VK_MENU, true));
+    if (key.ctrl) inputs.push_back(KeyInput(VK_CONTROL, true));
     ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size())
         << "SendInput failed for " << KeyName(key);
 }

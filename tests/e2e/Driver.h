@@ -56,8 +56,12 @@ struct Key {
     WORD vk;
     bool shift = false;
     bool alt = false;
+    bool ctrl = false;
 };
 std::string KeyName(const Key& key);
+
+// The clipboard's Unicode text, read as another program reads it.
+std::wstring ClipboardText();
 
 // An accessibility event raised on the child's thread (EVENT_OBJECT_FOCUS and
 // the like), seen through an out-of-context WinEvent hook. Wine raises no

@@ -163,3 +163,18 @@ TEST(FontForText, KeepsThePreferredFaceWhereItCoversAndFallsBackWhereNot)
         EXPECT_EQ(chosen.lfHeight, preferred.lfHeight) << c.name << ": only the face changes";
     }
 }
+
+// Ctrl+C copies the dialog as Windows' own message boxes copy themselves,
+// with the captions as they are when the key is pressed.
+TEST_F(ConfirmationDialog, ClipboardTextIsLaidOutAsWindowsMessageBoxes)
+{
+    dialog->SetCaption("ねむ鈴");
+    dynamic_cast<TButton*>(dialog->Components(4))->SetCaption("About ...");
+    EXPECT_EQ(MessageDialogClipboardText(*dialog), L"---------------------------\r\n"
+                                                   L"ねむ鈴\r\n"
+                                                   L"---------------------------\r\n"
+                                                   L"\r\nログオフしますか？\r\n"
+                                                   L"---------------------------\r\n"
+                                                   L"はい(Y)   いいえ(N)   About ...   \r\n"
+                                                   L"---------------------------\r\n");
+}
