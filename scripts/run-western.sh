@@ -12,10 +12,6 @@ export NEMUSUZU_WINE_LANG=en_US.UTF-8
 export WINEPREFIX="$BUILD_DIR/wineprefix-western"
 . "$here/wine-env.sh"
 
-# Wine's background services keep the output of the Wine process that
-# started them: start them with none, or CTest would wait for them.
-quiet() { "$@" >/dev/null 2>&1 </dev/null; }
-
 if [ ! -f "$WINEPREFIX/.nemusuzu-ready" ]; then
   rm -rf "$WINEPREFIX"
   quiet wineboot -i || true

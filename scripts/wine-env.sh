@@ -17,3 +17,20 @@ if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
   export QEMU_RESERVED_VA=0xffff0000
   export LD_PRELOAD="/usr/local/lib/qemu-wine/\$LIB/libqemuwine.so${LD_PRELOAD:+:$LD_PRELOAD}"
 fi
+
+# Output of Wine's background services must not reach a test runner.
+quiet() { "$@" >/dev/null 2>&1 </dev/null; }
+
+# Makes WINEPREFIX, once, as a copy of the prepared prefix BASE with one
+# registry value set, so that no other run sees the setting.
+# Usage: copy_prefix_with_value BASE KEY NAME TYPE DATA
+copy_prefix_with_value() {
+  local base=$1 mark="$WINEPREFIX/.copy-ready"
+  [ -f "$mark" ] && return 0
+  [ -f "$base/.nemusuzu-ready" ] || { echo "no prepared Wine prefix at $base" >&2; return 1; }
+  rm -rf "$WINEPREFIX"
+  cp -a "$base" "$WINEPREFIX"
+  quiet wine reg add "$2" /v "$3" /t "$4" /d "$5" /f
+  quiet wineserver -w
+  touch "$mark"
+}

@@ -12,16 +12,7 @@ base="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
 export WINEPREFIX="$BUILD_DIR/wineprefix-unmanaged"
 . "$ROOT/scripts/wine-env.sh"
 
-quiet() { "$@" >/dev/null 2>&1 </dev/null; }
-
-if [ ! -f "$WINEPREFIX/.unmanaged-ready" ]; then
-  [ -f "$base/.nemusuzu-ready" ] || { echo "no prepared Wine prefix at $base" >&2; exit 1; }
-  rm -rf "$WINEPREFIX"
-  cp -a "$base" "$WINEPREFIX"
-  quiet wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
-  quiet wineserver -w
-  touch "$WINEPREFIX/.unmanaged-ready"
-fi
+copy_prefix_with_value "$base" 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N
 
 start_private_display bare
 trap stop_wine_and_display EXIT

@@ -15,18 +15,7 @@ base="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
 export WINEPREFIX="$BUILD_DIR/wineprefix-dpi$dpi"
 . "$here/../../../scripts/wine-env.sh"
 
-# Wine's background services keep the output of the Wine process that
-# started them: start them with none, or CTest would wait for them.
-quiet() { "$@" >/dev/null 2>&1 </dev/null; }
-
-if [ ! -f "$WINEPREFIX/.dpi-ready" ]; then
-  [ -f "$base/.nemusuzu-ready" ] || { echo "no prepared Wine prefix at $base" >&2; exit 1; }
-  rm -rf "$WINEPREFIX"
-  cp -a "$base" "$WINEPREFIX"
-  quiet wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
-  quiet wineserver -w
-  touch "$WINEPREFIX/.dpi-ready"
-fi
+copy_prefix_with_value "$base" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$dpi"
 
 trap 'quiet wineserver -k || true' EXIT
 quiet wineserver -p || true
