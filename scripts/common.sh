@@ -31,7 +31,7 @@ start_private_display() {
     ready=$(mktemp -u)
     openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 </dev/null &
     WM_PID=$!
-    for _ in $(seq 1 100); do [ -e "$ready" ] && break; sleep 0.1; done
+    for _ in $(seq 1 300); do [ -e "$ready" ] && break; sleep 0.1; done
     if [ -e "$ready" ]; then rm -f "$ready"; return 0; fi
     echo "the window manager did not start on $DISPLAY" >&2; return 1
   done
@@ -44,7 +44,7 @@ stop_wine_and_display() {
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
 
-# Creates the private prefix once; settings every run relies on.
+# Creates the private prefix once.
 prepare_prefix() {
   . "$ROOT/scripts/wine-env.sh"
   if [ ! -f "$WINEPREFIX/.nemusuzu-ready" ]; then
