@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Writes a delay-import library with every function of a MinGW import library:
-# make-delay-import.sh NM DLLTOOL OBJCOPY AR IMPORT_LIBRARY DLL_NAME OUTPUT
+# make-delay-import.sh NM DLLTOOL OBJCOPY OBJDUMP AR IMPORT_LIBRARY DLL_NAME OUTPUT
+# It fails, naming what it found, when dlltool's output is not laid out as
+# this expects: a library that linked anyway would jump to address 0 on the
+# program's first call into the DLL.
 set -euo pipefail
-nm=$1 dlltool=$2 objcopy=$3 ar=$4 library=$5 dll=$6 output=$7
+nm=$1 dlltool=$2 objcopy=$3 objdump=$4 ar=$5 library=$6 dll=$7 output=$8
+fail() { echo "make-delay-import.sh: $dll: $*" >&2; exit 1; }
 work="$output.d"
 rm -rf "$work" && mkdir -p "$work"
 {
@@ -20,6 +24,10 @@ rm -rf "$work" && mkdir -p "$work"
 key=$(tr -c 'A-Za-z0-9\n' '_' <<<"$dll")
 flags=contents,alloc,load,data
 members=$(cd "$work" && "$ar" t raw.a)
+heads=$(grep -c '_h\.o$' <<<"$members" || true)
+tails=$(grep -c '_t\.o$' <<<"$members" || true)
+[ "$heads" = 1 ] && [ "$tails" = 1 ] ||
+  fail "dlltool's library has $heads head (*_h.o) and $tails tail (*_t.o) members, not one each; its member names have changed"
 (cd "$work" && "$ar" x raw.a)
 for member in $members; do
   case $member in
@@ -31,6 +39,8 @@ for member in $members; do
   for n in 2 4 5 6 7; do args+=(--rename-section ".idata\$$n=.didat\$${n}_${key}_$part,$flags"); done
   "$objcopy" "${args[@]}" "$work/$member"
 done
+left=$(cd "$work" && "$objdump" -h $members | grep -c ' \.idata\$' || true)
+[ "$left" = 0 ] || fail "$left .idata\$ sections left after the renaming; dlltool now uses other sections"
 rm -f "$output"
 (cd "$work" && "$ar" qc "$output" $members)
 rm -rf "$work"

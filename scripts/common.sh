@@ -44,21 +44,9 @@ stop_wine_and_display() {
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
 
-# Creates the private prefix once.
+# The private prefix, made once per Wine version; with it the Wine
+# environment and its helpers (start_wine_services among them).
 prepare_prefix() {
   . "$ROOT/scripts/wine-env.sh"
-  if [ ! -f "$WINEPREFIX/.nemusuzu-ready" ]; then
-    step "creating the Wine prefix $WINEPREFIX (first time only)"
-    rm -rf "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1 || true
-    wineserver -w
-    touch "$WINEPREFIX/.nemusuzu-ready"
-  fi
-}
-
-# Wine's background services inherit the output of the first Wine process;
-# start them here with no output, so a test runner never waits on them.
-start_wine_services() {
-  wineserver -p >/dev/null 2>&1 </dev/null || true
-  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  make_prefix_once
 }

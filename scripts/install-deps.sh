@@ -8,8 +8,10 @@ need=()
 have() { command -v "$1" >/dev/null 2>&1; }
 pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
-have i686-w64-mingw32-g++-posix || need+=(g++-mingw-w64-i686 mingw-w64-i686-dev)
-have i686-w64-mingw32-objdump || need+=(binutils-mingw-w64-i686)
+# The compilers of the win32 thread model, which the toolchain file names.
+have i686-w64-mingw32-gcc-win32 || need+=(gcc-mingw-w64-i686-win32 mingw-w64-i686-dev)
+have i686-w64-mingw32-g++-win32 || need+=(g++-mingw-w64-i686-win32 mingw-w64-i686-dev)
+have i686-w64-mingw32-dlltool || need+=(binutils-mingw-w64-i686)
 have wine || need+=(wine)
 pkg wine64 || need+=(wine64)
 pkg wine32:i386 || need+=(wine32:i386)
@@ -28,9 +30,12 @@ have python3 || need+=(python3)
 have osslsigncode || need+=(osslsigncode)
 have openssl || need+=(openssl)
 have iconv || need+=(libc-bin)
-# The native sanitizer and fuzz builds: clang with its sanitizer and libFuzzer run-times.
+# The native sanitizer and fuzz builds: clang with its sanitizer and libFuzzer
+# run-times, from the package of the same version as the clang installed
+# (Debian 12's clang is 14).
+clang_major=$(clang++ --version 2>/dev/null | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 have clang++ || need+=(clang)
-pkg libclang-rt-14-dev || need+=(libclang-rt-14-dev)
+pkg "libclang-rt-${clang_major:-14}-dev" || need+=("libclang-rt-${clang_major:-14}-dev")
 pkg locales || need+=(locales)
 
 if [ ${#need[@]} -gt 0 ]; then
@@ -59,7 +64,8 @@ done
 
 # Some kernels here cannot start 32-bit Linux programs, and 32-bit Wine is one.
 # Then the 32-bit side runs under qemu-user (see tools/qemu-wine).
-if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] || ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+. "$here/machine.sh"
+if runs_under_qemu || ! kernel_runs_32bit; then
   "$here/../tools/qemu-wine/setup.sh"
 fi
 echo "[setup] done"

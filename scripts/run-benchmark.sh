@@ -20,13 +20,13 @@ start_wine_services
 
 winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 bench="$BUILD_DIR/tests/bench"
-if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then how="32-bit Wine under qemu-user"; else how="native 32-bit Wine"; fi
+if runs_under_qemu; then how="32-bit Wine under qemu-user"; else how="native 32-bit Wine"; fi
 step "benchmark: $runs runs (DISPLAY=$DISPLAY)"
 echo "machine: $(wine --version 2>/dev/null), $how, $(nproc) cores, load average$(uptime | sed 's/.*load average//')"
 
 # Under Wine, ExitWindowsEx starts wineboot, which would end every process of
 # the prefix; disabled, the call fails at once in both programs alike.
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d;wineboot.exe=d"
+with_dll_overrides "wineboot.exe=d"
 # The report goes through a file: a child left behind must not hold our pipe.
 report="$bench/benchmark.txt"
 : >"$report"

@@ -63,26 +63,53 @@ wait_for_title() {
 # Pictures are taken a moment after the window is there, once it is painted.
 shoot() { sleep 1; import -window root "$SHOTS/$1.png"; echo "screenshot: $SHOTS/$1.png"; }
 
+# Runs the program with the given arguments, photographs the question and
+# the About box (file names end in SUFFIX), answers No and sets `code` to the
+# exit code and `asked` to yes when the question appeared.
+# Usage: run_and_shoot SUFFIX [arguments...]
+run_and_shoot() {
+  local suffix=$1
+  shift
+  asked=no
+  wine "$EXE" "$@" 2>>"$TRACE" &
+  pid=$!
+  if wait_for_title '^ねむ鈴$'; then
+    asked=yes
+    shoot "confirmation$suffix"
+    step "pressing About ..."
+    # Tab twice reaches "About ..." from Yes; Enter presses it.
+    xdotool key Tab Tab Return
+    if wait_for_title 'バージョン情報'; then shoot "about$suffix"; else echo "no About box appeared"; fi
+    step "closing the About box and answering No"
+    xdotool key Return
+    wait_for_title '^ねむ鈴$' && xdotool key n
+  else
+    echo "no window appeared (a force switch logs off without asking)"
+  fi
+  set +e
+  wait "$pid"
+  code=$?
+  set -e
+}
+
 trace_log_off_call
 step "running $EXE on $DISPLAY"
-wine "$EXE" "$@" 2>>"$TRACE" &
-pid=$!
-if wait_for_title '^ねむ鈴$'; then
-  shoot confirmation
-  step "pressing About ..."
-  # Tab twice reaches "About ..." from Yes; Enter presses it.
-  xdotool key Tab Tab Return
-  if wait_for_title 'バージョン情報'; then shoot about; else echo "no About box appeared"; fi
-  step "closing the About box and answering No"
-  xdotool key Return
-  wait_for_title '^ねむ鈴$' && xdotool key n
-else
-  echo "no window appeared (a force switch logs off without asking)"
-fi
-set +e
-wait "$pid"
-code=$?
-set -e
+run_and_shoot "" "$@"
 report "$code"
+first_code=$code
+
+# Once more at 150 % (144 pixels per inch), in a copy of the prefix set to it.
+if [ $asked = yes ]; then
+  step "running $EXE again at 144 pixels per inch"
+  base=$WINEPREFIX
+  export WINEPREFIX="$BUILD_DIR/wineprefix-dpi144"
+  copy_prefix_with_value "$base" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 144
+  start_wine_services
+  trace_log_off_call
+  run_and_shoot "-144dpi" "$@"
+  report "$code"
+  quiet wineserver -k || true
+  export WINEPREFIX=$base
+fi
 echo "pictures are in $SHOTS"
-exit "$code"
+exit "$first_code"

@@ -12,13 +12,7 @@ export NEMUSUZU_WINE_LANG=en_US.UTF-8
 export WINEPREFIX="$BUILD_DIR/wineprefix-western"
 . "$here/wine-env.sh"
 
-if [ ! -f "$WINEPREFIX/.nemusuzu-ready" ]; then
-  rm -rf "$WINEPREFIX"
-  quiet wineboot -i || true
-  quiet wineserver -w
-  touch "$WINEPREFIX/.nemusuzu-ready"
-fi
+make_prefix_once
 trap 'quiet wineserver -k || true' EXIT
-quiet wineserver -p || true
-quiet wine cmd /c exit || true
+start_wine_services
 "$@"

@@ -1,5 +1,7 @@
-# Sourced: the environment every Wine run of this project uses.
+# Sourced: the environment every Wine run of this project uses, and the
+# helpers that make, copy and start its prefixes.
 # Needs BUILD_DIR set; gives a private prefix under it.
+. "$(dirname "${BASH_SOURCE[0]}")/machine.sh"
 export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEARCH=win64
@@ -10,10 +12,20 @@ NEMUSUZU_WINE_LOCALE="${NEMUSUZU_WINE_LANG:-ja_JP.UTF-8}"
 wine() { env LANG="$NEMUSUZU_WINE_LOCALE" LC_ALL="$NEMUSUZU_WINE_LOCALE" wine "$@"; }
 wineboot() { env LANG="$NEMUSUZU_WINE_LOCALE" LC_ALL="$NEMUSUZU_WINE_LOCALE" wineboot "$@"; }
 wineserver() { env LANG="$NEMUSUZU_WINE_LOCALE" LC_ALL="$NEMUSUZU_WINE_LOCALE" wineserver "$@"; }
-# No Mono/Gecko install dialogs in a fresh prefix.
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=d;mshtml=d}"
-if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
-  # 32-bit Wine under qemu-user: see tools/qemu-wine.
+
+# The DLL overrides of every run: no Mono or Gecko install dialogs in a fresh
+# prefix. A run that needs more calls with_dll_overrides.
+NEMUSUZU_DLL_OVERRIDES="mscoree=d;mshtml=d"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-$NEMUSUZU_DLL_OVERRIDES}"
+# Usage: with_dll_overrides "name=d;..."   (added to the ones above)
+with_dll_overrides() { export WINEDLLOVERRIDES="$NEMUSUZU_DLL_OVERRIDES${1:+;$1}"; }
+
+if runs_under_qemu; then
+  # qemu-user gives the 32-bit guest one block of host address space reserved
+  # up front, of this size: the 4 GB a 32-bit program has on a 64-bit kernel,
+  # less the top 64 KB. Wine places its reservations at fixed addresses in
+  # that range; without the block qemu maps the guest wherever the host has
+  # room, and those placements fail. The shim is explained in tools/qemu-wine.
   export QEMU_RESERVED_VA=0xffff0000
   export LD_PRELOAD="/usr/local/lib/qemu-wine/\$LIB/libqemuwine.so${LD_PRELOAD:+:$LD_PRELOAD}"
 fi
@@ -21,16 +33,48 @@ fi
 # Output of Wine's background services must not reach a test runner.
 quiet() { "$@" >/dev/null 2>&1 </dev/null; }
 
+# Wine's background services inherit the output of the first Wine process;
+# this starts them with no output, so a test runner never waits on them.
+start_wine_services() {
+  quiet wineserver -p || true
+  quiet wine cmd /c exit || true
+}
+
+# The ready mark of a prefix holds the Wine version that made it: a prefix
+# made by another version is made anew, rather than updated by Wine in the
+# middle of a test run.
+wine_version() { wine --version 2>/dev/null || echo unknown; }
+
+# Makes WINEPREFIX once; the mark is written only after wineboot succeeded.
+make_prefix_once() {
+  local mark="$WINEPREFIX/.nemusuzu-ready" version
+  version=$(wine_version)
+  [ "$(cat "$mark" 2>/dev/null)" = "$version" ] && return 0
+  echo "making the Wine prefix $WINEPREFIX ($version)"
+  quiet wineserver -k || true
+  rm -rf "$WINEPREFIX"
+  if ! quiet wineboot -i || ! quiet wineserver -w || [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wineboot could not make the Wine prefix $WINEPREFIX" >&2
+    return 1
+  fi
+  echo "$version" >"$mark"
+}
+
 # Makes WINEPREFIX, once, as a copy of the prepared prefix BASE with one
-# registry value set, so that no other run sees the setting.
+# registry value set, so that no other run sees the setting. The copy's mark
+# holds the base's, so a remade base is copied anew.
 # Usage: copy_prefix_with_value BASE KEY NAME TYPE DATA
 copy_prefix_with_value() {
-  local base=$1 mark="$WINEPREFIX/.copy-ready"
-  [ -f "$mark" ] && return 0
-  [ -f "$base/.nemusuzu-ready" ] || { echo "no prepared Wine prefix at $base" >&2; return 1; }
+  local base=$1 mark="$WINEPREFIX/.copy-ready" made
+  made=$(cat "$base/.nemusuzu-ready" 2>/dev/null) || { echo "no prepared Wine prefix at $base" >&2; return 1; }
+  [ "$(cat "$mark" 2>/dev/null)" = "$made" ] && return 0
+  quiet wineserver -k || true
   rm -rf "$WINEPREFIX"
   cp -a "$base" "$WINEPREFIX"
-  quiet wine reg add "$2" /v "$3" /t "$4" /d "$5" /f
-  quiet wineserver -w
-  touch "$mark"
+  rm -f "$WINEPREFIX/.nemusuzu-ready"
+  if ! quiet wine reg add "$2" /v "$3" /t "$4" /d "$5" /f || ! quiet wineserver -w; then
+    echo "could not set $2\\$3 in the Wine prefix $WINEPREFIX" >&2
+    return 1
+  fi
+  echo "$made" >"$mark"
 }

@@ -10,15 +10,7 @@
 const char* const TKAboutForm::DefaultRegisterURL = "https://" NEMUSUZU_SITE_HOST "/service/register/index.cgi";
 const char* const TKAboutForm::DefaultInquiryURL = "https://" NEMUSUZU_SITE_HOST "/inquiry/index.html";
 
-TKAboutForm::TKAboutForm(TComponent* owner) : TComponent(owner)
-{
-    fUseVersionInfoFromFile = false;
-    fAppendix = std::make_unique<TStringList>();
-    fPicture = std::make_unique<TPicture>();
-    fInquiryURL = DefaultInquiryURL;
-    fRegisterURL = DefaultRegisterURL;
-    fEnableRegSite = true;
-}
+TKAboutForm::TKAboutForm(TComponent* owner) : TComponent(owner) {}
 
 TKAboutForm::~TKAboutForm()
 {

@@ -13,6 +13,8 @@ public:
 
     void Execute();
 
+    // The component's settings. This program only sets them; the getters
+    // are for other programs that use the component.
     const AnsiString& RegisterURL() const { return fRegisterURL; }
     bool EnableRegSite() const { return fEnableRegSite; }
     const AnsiString& InquiryURL() const { return fInquiryURL; }
@@ -42,14 +44,15 @@ public:
     static const char* const DefaultInquiryURL;
 
 private:
-    AnsiString fRegisterURL;
-    bool fEnableRegSite = false;
-    AnsiString fInquiryURL;
+    // The defaults, in one place.
+    AnsiString fRegisterURL = DefaultRegisterURL;
+    bool fEnableRegSite = true;
+    AnsiString fInquiryURL = DefaultInquiryURL;
     bool fUseVersionInfoFromFile = false;
-    std::unique_ptr<TStringList> fAppendix;
+    std::unique_ptr<TStringList> fAppendix = std::make_unique<TStringList>();
     AnsiString fCopyright;
     AnsiString fCompanyName;
     AnsiString fProductVersion;
-    std::unique_ptr<TPicture> fPicture;
+    std::unique_ptr<TPicture> fPicture = std::make_unique<TPicture>();
     AnsiString fProductName;
 };

@@ -9,23 +9,41 @@
 
 namespace {
 
-// Layout at 96 pixels per inch: left, top, width, height, caption.
-struct Place {
+using Form = T_KRNBaseCommonAboutForm;
+
+// Makes a control of the member's type, owned and shown by the form, and
+// keeps it in the member.
+template <typename Kind, Kind* Form::*Member>
+TControl* Make(Form& form)
+{
+    return form.*Member = new Kind(&form, &form);
+}
+
+// The layout at 96 pixels per inch, in creation order, which is also the tab
+// order: the memo (not a tab stop), then the buttons.
+struct ControlRow {
+    TControl* (*make)(Form&);
+    const char* name;
     int left, top, width, height;
-    const char* caption;
+    const char* caption;  // "": none
+    bool bold;
+};
+
+constexpr ControlRow kControls[] = {
+    {Make<TImage, &Form::imgAppIcon>, "imgAppIcon", 12, 12, 48, 48, "", false},
+    {Make<TLabel, &Form::lblProductName>, "lblProductName", 72, 12, 94, 12, "lblProductName", true},
+    {Make<TLabel, &Form::lblProductVersion>, "lblProductVersion", 72, 32, 90, 12, "lblProductVersion", false},
+    {Make<TLabel, &Form::lblCompanyName>, "lblCompanyName", 72, 52, 88, 12, "lblCompanyName", false},
+    {Make<TLabel, &Form::lblCopyright>, "lblCopyright", 72, 72, 61, 12, "lblCopyright", false},
+    {Make<TMemo, &Form::memAppendix>, "memAppendix", 12, 108, 469, 103, "", false},
+    {Make<TButton, &Form::btnClose>, "btnClose", 334, 8, 147, 25, "閉じる(&C)", false},
+    {Make<TButton, &Form::btnJumpToUserRegSite>, "btnJumpToUserRegSite", 334, 40, 147, 25,
+     "ユーザー登録ページへ(&R)", false},
+    {Make<TButton, &Form::btnContactSite>, "btnContactSite", 334, 72, 147, 25, "お問い合せフォームへ(&T)", false},
 };
 
 constexpr int kClientWidth = 494;
 constexpr int kClientHeight = 224;
-constexpr Place kImgAppIcon{12, 12, 48, 48, ""};
-constexpr Place kLblProductName{72, 12, 94, 12, "lblProductName"};
-constexpr Place kLblProductVersion{72, 32, 90, 12, "lblProductVersion"};
-constexpr Place kLblCompanyName{72, 52, 88, 12, "lblCompanyName"};
-constexpr Place kLblCopyright{72, 72, 61, 12, "lblCopyright"};
-constexpr Place kMemAppendix{12, 108, 469, 103, ""};
-constexpr Place kBtnClose{334, 8, 147, 25, "閉じる(&C)"};
-constexpr Place kBtnJumpToUserRegSite{334, 40, 147, 25, "ユーザー登録ページへ(&R)"};
-constexpr Place kBtnContactSite{334, 72, 147, 25, "お問い合せフォームへ(&T)"};
 constexpr const char* kPlaceholderCaption = "ProgramName のバージョン情報";
 constexpr wchar_t kFontFace[] = L"ＭＳ Ｐゴシック";
 constexpr int kFontHeight = 12;
@@ -40,33 +58,14 @@ T_KRNBaseCommonAboutForm::T_KRNBaseCommonAboutForm(TComponent* owner) : TForm(ow
     SetCaption(kPlaceholderCaption);
     SetPosition(TPosition::poDesktopCenter);
     SetFont(LayoutFont(kFontFace, kFontHeight, SHIFTJIS_CHARSET));
-    SetClientSize(Scale(kClientWidth), Scale(kClientHeight));
-
-    auto place = [this](TControl* control, const char* name, const Place& p) {
-        control->SetName(name);
-        control->SetBounds(Scale(p.left), Scale(p.top), Scale(p.width), Scale(p.height));
-        if (*p.caption) control->SetCaption(p.caption);
-    };
-    // Creation order is also the tab order: the memo (not a tab stop), then the buttons.
-    imgAppIcon = new TImage(this, this);
-    place(imgAppIcon, "imgAppIcon", kImgAppIcon);
-    lblProductName = new TLabel(this, this);
-    lblProductName->SetOwnFont(LayoutFont(kFontFace, kFontHeight, SHIFTJIS_CHARSET, true));
-    place(lblProductName, "lblProductName", kLblProductName);
-    lblProductVersion = new TLabel(this, this);
-    place(lblProductVersion, "lblProductVersion", kLblProductVersion);
-    lblCompanyName = new TLabel(this, this);
-    place(lblCompanyName, "lblCompanyName", kLblCompanyName);
-    lblCopyright = new TLabel(this, this);
-    place(lblCopyright, "lblCopyright", kLblCopyright);
-    memAppendix = new TMemo(this, this);
-    place(memAppendix, "memAppendix", kMemAppendix);
-    btnClose = new TButton(this, this);
-    place(btnClose, "btnClose", kBtnClose);
-    btnJumpToUserRegSite = new TButton(this, this);
-    place(btnJumpToUserRegSite, "btnJumpToUserRegSite", kBtnJumpToUserRegSite);
-    btnContactSite = new TButton(this, this);
-    place(btnContactSite, "btnContactSite", kBtnContactSite);
+    for (const ControlRow& row : kControls) {
+        TControl* control = row.make(*this);
+        control->SetName(row.name);
+        if (auto* label = dynamic_cast<TLabel*>(control); label && row.bold)
+            label->SetOwnFont(LayoutFont(kFontFace, kFontHeight, SHIFTJIS_CHARSET, true));
+        if (*row.caption) control->SetCaption(row.caption);
+    }
+    LayOut();
 
     // The buttons form their own group, so the arrow keys stay on them.
     btnClose->SetGroupStart(true);
@@ -75,6 +74,26 @@ T_KRNBaseCommonAboutForm::T_KRNBaseCommonAboutForm(TComponent* owner) : TForm(ow
     btnContactSite->OnClick = [this](TObject* sender) { btnContactSiteClick(sender); };
     // Bound by name: a derived form's FormShow runs in place of this one.
     OnShow = [this](TObject* sender) { FormShow(sender); };
+}
+
+void T_KRNBaseCommonAboutForm::LayOut()
+{
+    SetClientSize(Scale(kClientWidth), Scale(kClientHeight));
+    for (const ControlRow& row : kControls) {
+        auto& control = ComponentNamed<TControl>(*this, row.name);
+        control.SetBounds(Scale(row.left), Scale(row.top), Scale(row.width), Scale(row.height));
+        // Labels fit their texts, measured in the font of this resolution.
+        if (auto* label = dynamic_cast<TLabel*>(&control)) label->AdjustSize();
+    }
+    TrimLayout();
+}
+
+void T_KRNBaseCommonAboutForm::TrimLayout()
+{
+    if (!memAppendix->Visible()) SetClientHeight(memAppendix->Top() - 1);
+    if (!imgAppIcon->Visible())
+        for (TLabel* label : {lblProductName, lblProductVersion, lblCompanyName, lblCopyright})
+            label->SetLeft(imgAppIcon->Left());
 }
 
 void T_KRNBaseCommonAboutForm::SetEnableRegSite(bool flag)
@@ -92,15 +111,9 @@ void T_KRNBaseCommonAboutForm::FormShow(TObject*)
     // button off keeps it off.
     btnJumpToUserRegSite->SetEnabled(!registerURL_.empty() && enableRegSite_);
 
-    if (Trim(memAppendix->Text()).empty()) {
-        SetClientHeight(memAppendix->Top() - 1);
-        memAppendix->SetVisible(false);
-    }
-    if (!imgAppIcon->Picture()->Graphic()) {
-        imgAppIcon->SetVisible(false);
-        for (TLabel* label : {lblProductName, lblProductVersion, lblCompanyName, lblCopyright})
-            label->SetLeft(imgAppIcon->Left());
-    }
+    if (Trim(memAppendix->Text()).empty()) memAppendix->SetVisible(false);
+    if (!imgAppIcon->Picture()->Graphic()) imgAppIcon->SetVisible(false);
+    TrimLayout();
 }
 
 void T_KRNBaseCommonAboutForm::OpenSite(const AnsiString& url)

@@ -34,7 +34,14 @@ public:
     TButton* btnJumpToUserRegSite = nullptr;
     TButton* btnContactSite = nullptr;
 
+protected:
+    void LayOut() override;
+
 private:
+    // What the show handler trims: the height of a hidden memo, the room of
+    // a hidden picture.
+    void TrimLayout();
+
     AnsiString registerURL_;
     AnsiString inquiryURL_;
     bool enableRegSite_ = true;

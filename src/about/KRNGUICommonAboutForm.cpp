@@ -11,6 +11,7 @@
 #include "Graphics.h"
 #include "Image.h"
 #include "Label.h"
+#include "Modules.h"
 #include "VersionText.h"
 #include "Win32Text.h"
 
@@ -41,29 +42,15 @@ struct VersionApi {
 
 VersionApi gVersionApi;
 
-template <typename Fn>
-Fn Resolve(HMODULE module, const char* name)
-{
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 const VersionApi* LoadVersionApi()
 {
     if (!gVersionApi.module) {
-        HMODULE module = LoadLibraryExW(L"version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!module) {
-            // Systems that lack the System32-only search flag: name the file in full.
-            wchar_t path[MAX_PATH];
-            const UINT n = GetSystemDirectoryW(path, MAX_PATH);
-            if (n == 0 || n + 13 >= MAX_PATH) return nullptr;
-            lstrcatW(path, L"\\version.dll");
-            module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-        }
+        HMODULE module = LoadSystemLibrary(L"version.dll");
         if (!module) return nullptr;
         gVersionApi.module = module;
-        gVersionApi.getSize = Resolve<VersionApi::SizeFn>(module, "GetFileVersionInfoSizeW");
-        gVersionApi.getInfo = Resolve<VersionApi::InfoFn>(module, "GetFileVersionInfoW");
-        gVersionApi.query = Resolve<VersionApi::QueryFn>(module, "VerQueryValueW");
+        gVersionApi.getSize = OptionalFunction<VersionApi::SizeFn>(module, "GetFileVersionInfoSizeW");
+        gVersionApi.getInfo = OptionalFunction<VersionApi::InfoFn>(module, "GetFileVersionInfoW");
+        gVersionApi.query = OptionalFunction<VersionApi::QueryFn>(module, "VerQueryValueW");
     }
     return gVersionApi.getSize && gVersionApi.getInfo && gVersionApi.query ? &gVersionApi : nullptr;
 }

@@ -18,8 +18,8 @@ constexpr char kAboutCaption[] = "About ...";
 constexpr char kAppendixLine1[] =
     "このプログラムは米Developer Express社のExpressQuantumGrid Suiteコンポーネントを使用しています。";
 constexpr char kAppendixLine2[] = "ExpressQuantumGridは米Developer Express社の登録商標です。";
-// The builder creates image, message, then Yes, No, OK: OK is number 4.
-constexpr int kOkButtonIndex = 4;
+// The builder names each button after its kind.
+constexpr char kOkButtonName[] = "OK";
 
 } // namespace
 
@@ -60,7 +60,7 @@ void ProgramBody()
     const ReleaseOnScopeExit release(dialog);
 
     dialog->SetCaption(kDialogCaption);
-    static_cast<TButton*>(dialog->Components(kOkButtonIndex))->SetCaption(kAboutCaption);
+    ComponentNamed<TButton>(*dialog, kOkButtonName).SetCaption(kAboutCaption);
     // A quit message ends every modal display; once one has, the question is
     // not shown again, also not after the About box it ended.
     while (!Application->Terminated()) {

@@ -1,6 +1,7 @@
 // Entry point: restrict DLL loading, then start the units in their order,
 // run the program body and end the units in reverse order.
 #include <windows.h>
+#include "Modules.h"
 #include "Nemusuzu.h"
 #include "ProgramUnits.h"
 #include "RunProgram.h"
@@ -11,9 +12,8 @@ void RestrictDllSearchToSystem32()
 {
     // DLLs outside the known-DLL list are never taken from the program's folder.
     // Looked up, since Windows 7 without its update lacks the function.
-    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
-    const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    const auto setDefault = OptionalFunction<BOOL(WINAPI*)(DWORD)>(GetModuleHandleW(L"kernel32.dll"),
+                                                                  "SetDefaultDllDirectories");
     if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
     // Wine's theme library loads msimg32 by name through a loader path that
     // does not follow the restriction. Loaded from System32 first, for the

@@ -9,8 +9,6 @@ public:
     ~Exception() override = default;
 
     const AnsiString& Message() const noexcept { return message_; }
-    void SetMessage(AnsiString message) { message_ = std::move(message); }
-    int HelpContext() const noexcept { return helpContext_; }
     // Address of the code that created the error, for the last-resort report.
     const void* Address() const noexcept { return address_; }
     virtual const char* ClassName() const noexcept { return "Exception"; }
@@ -21,6 +19,5 @@ protected:
 
 private:
     AnsiString message_;
-    int helpContext_ = 0;
     const void* address_;
 };

@@ -3,19 +3,18 @@
 #include <cstdint>
 #include <typeinfo>
 #include "Exception.h"
+#include "Modules.h"
 #include "TypeName.h"
 #include "Win32Text.h"
 
 namespace {
 
-std::wstring ModuleFileName()
+// The program's file name without its folder.
+std::wstring ProgramFileName()
 {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    const wchar_t* name = path;
-    for (const wchar_t* p = path; *p; ++p)
-        if (*p == L'\\' || *p == L'/') name = p + 1;
-    return name;
+    const std::wstring path = ModuleFileName();
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
@@ -39,7 +38,7 @@ AnsiString LastResortText(const std::exception& error, std::string_view moduleNa
 void ShowLastResortReport(const std::exception& error) noexcept
 {
     try {
-        const std::wstring text = ToWide(LastResortText(error, FromWide(ModuleFileName())));
+        const std::wstring text = ToWide(LastResortText(error, FromWide(ProgramFileName())));
         MessageBoxW(nullptr, text.c_str(), L"エラー", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
     } catch (...) {
         MessageBoxW(nullptr, L"Runtime error", L"エラー", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
@@ -52,6 +51,10 @@ void ShowLastResortReport(const std::exception& error) noexcept
 // once, as after any call of std::terminate. Every program that reports
 // through ShowLastResortReport links this file, and with it this definition
 // in place of the library's.
+// WARNING: it replaces libstdc++'s vterminate.o at link time. Another
+// definition in the link (a library that brings its own verbose handler)
+// fails with "multiple definition". A handler set with std::set_terminate
+// still takes the place of this one.
 namespace __gnu_cxx {
 
 void __verbose_terminate_handler()

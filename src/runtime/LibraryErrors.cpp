@@ -5,6 +5,15 @@
 // any one of them brings a second string implementation and std::random_device
 // along, some 80 KB. Here the errors that carry a text become Exception with
 // the library's text; the others stay the library's own classes.
+//
+// WARNING: these definitions replace the ones in libstdc++'s functexcept.o,
+// which the linker then never pulls in; this file defines every function
+// that object defines (GCC 12). If a newer library adds a helper there and
+// some code calls it, or another library in the link defines one of these
+// too, the link fails with "multiple definition": define the new helper here.
+// Code that catches errors the standard library raises with a text (at(),
+// substr(), reserve(), stoi() ...) must catch Exception or std::exception:
+// `catch (const std::out_of_range&)` and the like never see them here.
 #include <cstdarg>
 #include <cstddef>
 #include <exception>

@@ -4,6 +4,7 @@
 #include <string_view>
 #include "Exception.h"
 #include "Form.h"
+#include "Modules.h"
 #include "Units.h"
 #include "Win32Text.h"
 
@@ -109,18 +110,7 @@ void TApplication::SetTitle(const AnsiString& title)
 
 AnsiString TApplication::ExeName() const { return FromWide(ExeNameWide()); }
 
-std::wstring TApplication::ExeNameWide() const
-{
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
+std::wstring TApplication::ExeNameWide() const { return ModuleFileName(); }
 
 AnsiString TApplication::ErrorBoxText(const AnsiString& message)
 {

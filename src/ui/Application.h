@@ -17,6 +17,7 @@ public:
     ~TApplication() override;
 
     HWND Handle();
+    // Read back by users of the class library; this program only sets it.
     const AnsiString& Title() const { return title_; }
     void SetTitle(const AnsiString& title);
     // The executable's icon resource "MAINICON".

@@ -22,6 +22,13 @@ void TComponent::DestroyComponents()
     }
 }
 
+TComponent* TComponent::FindComponent(std::string_view name) const
+{
+    for (TComponent* component : components_)
+        if (component->Name() == name) return component;
+    return nullptr;
+}
+
 void TComponent::Remove(TComponent* component)
 {
     auto it = std::find(components_.begin(), components_.end(), component);

@@ -20,7 +20,6 @@ public:
     int Height() const { return height_; }
     void SetBounds(int left, int top, int width, int height);
     void SetLeft(int left) { SetBounds(left, top_, width_, height_); }
-    void SetTop(int top) { SetBounds(left_, top, width_, height_); }
 
     const AnsiString& Caption() const { return caption_; }
     void SetCaption(const AnsiString& caption);
@@ -37,6 +36,9 @@ public:
     // The form forwards the control's notifications here.
     virtual void Click() {}
     virtual void DrawItem(const DRAWITEMSTRUCT&) {}
+    // The form has taken a new resolution and made its own font again; a
+    // control with a font of its own makes that again too.
+    virtual void DpiChanged(int /*dpi*/) {}
 
 protected:
     virtual void TextChanged() {}

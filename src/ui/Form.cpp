@@ -18,20 +18,6 @@ struct EmptyDialogTemplate {
     WORD menu, windowClass, title;
 };
 
-int ScreenDpi(HWND window)
-{
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    if (getDpiForWindow) {
-        if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
-    }
-    HDC dc = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
-}
-
 struct DisabledWindows {
     HWND except;
     std::vector<HWND> windows;
@@ -114,18 +100,17 @@ TForm::TForm(TComponent* owner) : TComponent(owner)
     handle_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &tpl.header, ownerWindow, &TForm::Trampoline,
                                          reinterpret_cast<LPARAM>(this));
     if (!handle_) throw Exception("フォームを作成できません");
-    dpi_ = ScreenDpi(handle_);
+    // Made hidden at the origin: on the primary monitor, where a form
+    // centred on the screen appears too.
+    dpi_ = MonitorDpi(TargetMonitor());
 
+    // The system gives its message font for its own resolution.
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    LOGFONTW font = metrics.lfMessageFont;
-    // The system reports the font for its own resolution; follow the form's.
-    HDC dc = GetDC(nullptr);
-    const int systemDpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
-    if (systemDpi > 0 && systemDpi != dpi_) font.lfHeight = MulDiv(font.lfHeight, dpi_, systemDpi);
-    SetFont(font);
+    fontSpec_ = metrics.lfMessageFont;
+    fontSpecDpi_ = SystemDpi();
+    MakeFont();
 }
 
 TForm::~TForm()
@@ -186,6 +171,17 @@ INT_PTR TForm::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         Close();
         return TRUE;
+    case WM_DPICHANGED: {
+        // The new resolution comes from the message: Wine answers one
+        // resolution for every window whatever the message says.
+        ChangeDpi(HIWORD(wParam));
+        // The suggested place keeps the window where Windows moved it; the
+        // size is the layout's, which measured its texts again.
+        if (const auto* suggested = reinterpret_cast<const RECT*>(lParam))
+            SetWindowPos(handle_, nullptr, suggested->left, suggested->top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
         SetWindowLongPtrW(handle_, DWLP_MSGRESULT, Application ? Application->SessionMessage(message, wParam) : TRUE);
@@ -229,11 +225,17 @@ int TForm::ClientHeight() const
 
 void TForm::SetClientSize(int width, int height)
 {
-    RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(handle_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(handle_, GWL_EXSTYLE)));
-    SetWindowPos(handle_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame is measured on the window itself: its thickness follows the
+    // monitor's resolution, which a calculation for the system's would miss.
+    // A second step corrects a frame that changed with the new size.
+    for (int step = 0; step < 2; ++step) {
+        RECT window{}, client{};
+        GetWindowRect(handle_, &window);
+        GetClientRect(handle_, &client);
+        if (client.right == width && client.bottom == height) return;
+        SetWindowPos(handle_, nullptr, 0, 0, window.right - window.left + width - client.right,
+                     window.bottom - window.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 RECT TForm::BoundsRect() const
@@ -245,6 +247,15 @@ RECT TForm::BoundsRect() const
 
 void TForm::SetFont(const LOGFONTW& font)
 {
+    fontSpec_ = font;
+    fontSpecDpi_ = dpi_;
+    MakeFont();
+}
+
+void TForm::MakeFont()
+{
+    LOGFONTW font = fontSpec_;
+    font.lfHeight = ScaleForDpi(font.lfHeight, fontSpecDpi_, dpi_);
     HFONT created = CreateFontIndirectW(&font);
     if (!created) return;
     HFONT old = font_;
@@ -271,6 +282,27 @@ LOGFONTW TForm::LayoutFont(const wchar_t* face, int designHeight, BYTE charset, 
     if (!chosen && GetObjectW(font_, sizeof current, &current)) chosen = current.lfFaceName;
     lstrcpynW(font.lfFaceName, chosen ? chosen : face, LF_FACESIZE);
     return font;
+}
+
+void TForm::ChangeDpi(int dpi)
+{
+    if (dpi <= 0) return;
+    dpi_ = dpi;
+    MakeFont();
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(Components(i))) control->DpiChanged(dpi);
+    LayOut();
+}
+
+HMONITOR TForm::TargetMonitor() const
+{
+    if (position_ == TPosition::poScreenCenter) return MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (position_ == TPosition::poDesktopCenter) {
+        const POINT centre{GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN) / 2,
+                           GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN) / 2};
+        return MonitorFromPoint(centre, MONITOR_DEFAULTTONEAREST);
+    }
+    return MonitorFromWindow(handle_, MONITOR_DEFAULTTOPRIMARY);
 }
 
 void TForm::SetDefaultButton(TButton* button)
@@ -316,9 +348,49 @@ void TForm::DoShow()
     }
 }
 
+void TForm::DoCopy()
+{
+    try {
+        OnCopy(this);
+    } catch (const std::exception& error) {
+        if (Application) Application->ShowException(error);
+    }
+}
+
+// The modal state, undone on every way out of the display: the other
+// windows are enabled again, the form hides and is no longer modal.
+class TForm::ModalScope {
+public:
+    explicit ModalScope(TForm& form) : form_(form), disabled_{form.handle_, {}}
+    {
+        EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&disabled_));
+        form_.modal_ = true;
+    }
+    ~ModalScope()
+    {
+        HWND focus = GetFocus();
+        if (focus && IsChild(form_.handle_, focus)) form_.lastFocus_ = focus;
+        // Enable the others before hiding: hidden first, the form would
+        // leave the activation to no window of ours, and the system would
+        // hand it to another program.
+        for (HWND window : disabled_.windows) EnableWindow(window, TRUE);
+        ShowWindow(form_.handle_, SW_HIDE);
+        form_.modal_ = false;
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    TForm& form_;
+    DisabledWindows disabled_;
+};
+
 void TForm::PlaceOnFirstShow()
 {
     if (shownBefore_ || position_ == TPosition::poDesigned) return;
+    // Laid out for the monitor the form is centred on, before it is measured.
+    const int dpi = MonitorDpi(TargetMonitor());
+    if (dpi != dpi_) ChangeDpi(dpi);
     const RECT bounds = BoundsRect();
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
@@ -350,33 +422,38 @@ int TForm::ShowModal()
     DoShow();
     PlaceOnFirstShow();
 
-    DisabledWindows disabled{handle_, {}};
-    EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&disabled));
-    modal_ = true;
-    ShowWindow(handle_, SW_SHOW);
-    SetForegroundWindow(handle_);
-    // The desktop may refuse the foreground; the form is still made this
-    // thread's active window, or the focus could not go back to its control.
-    SetActiveWindow(handle_);
-    FocusOnShow();
-    shownBefore_ = true;
-
-    bool quit = false;
     WPARAM quitCode = 0;
+    bool quit = false;
+    {
+        const ModalScope modal(*this);
+        ShowWindow(handle_, SW_SHOW);
+        SetForegroundWindow(handle_);
+        // The desktop may refuse the foreground; the form is still made this
+        // thread's active window, or the focus could not go back to its control.
+        SetActiveWindow(handle_);
+        FocusOnShow();
+        shownBefore_ = true;
+        quit = RunModalLoop(quitCode);
+    }
+    // A quit message ends the display; it is posted again for the caller.
+    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    return modalResult_;
+}
+
+bool TForm::RunModalLoop(WPARAM& quitCode)
+{
     MSG msg{};
     while (modalResult_ == mrNone) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) {
-            // A quit message ends the display; it is posted again for the caller.
-            quit = true;
             quitCode = got == 0 ? msg.wParam : 0;
             modalResult_ = mrCancel;
             if (Application) Application->Terminate();
-            break;
+            return true;
         }
         if (OnCopy && msg.message == WM_KEYDOWN && (msg.wParam == 'C' || msg.wParam == VK_INSERT) &&
             GetKeyState(VK_CONTROL) < 0 && (msg.hwnd == handle_ || IsChild(handle_, msg.hwnd))) {
-            OnCopy(this);
+            DoCopy();
             continue;
         }
         if (!IsDialogMessageW(handle_, &msg)) {
@@ -384,15 +461,5 @@ int TForm::ShowModal()
             DispatchMessageW(&msg);
         }
     }
-
-    HWND focus = GetFocus();
-    if (focus && IsChild(handle_, focus)) lastFocus_ = focus;
-    // Enable the others before hiding: hidden first, the form would leave
-    // the activation to no window of ours, and the system would hand it to
-    // another program.
-    for (HWND window : disabled.windows) EnableWindow(window, TRUE);
-    ShowWindow(handle_, SW_HIDE);
-    modal_ = false;
-    if (quit) PostQuitMessage(static_cast<int>(quitCode));
-    return modalResult_;
+    return false;
 }

@@ -5,11 +5,25 @@
 #include <string_view>
 #include <windows.h>
 #include "Classes.h"
+#include "Dpi.h"
 
 class TButton;
 class TControl;
 
-enum ModalResults { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+// The values follow Windows' dialog results (IDOK ... IDNO), then three more.
+enum ModalResults {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrAbort = 3,
+    mrRetry = 4,
+    mrIgnore = 5,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+    mrNoToAll = 9,
+    mrYesToAll = 10,
+};
 enum class TPosition { poDesigned, poScreenCenter, poDesktopCenter };
 
 class TForm : public TComponent {
@@ -18,9 +32,11 @@ public:
     ~TForm() override;
 
     HWND Handle() const { return handle_; }
-    // The screen resolution the form was created for; layouts are scaled to it.
+    // The resolution of the monitor the form is laid out for: the one it
+    // will first appear on, then the one Windows names in WM_DPICHANGED.
     int PixelsPerInch() const { return dpi_; }
-    int Scale(int designPixels) const { return MulDiv(designPixels, dpi_, 96); }
+    // A measure of a 96-DPI layout at the form's resolution.
+    int Scale(int designPixels) const { return ScaleForDpi(designPixels, kDesignDpi, dpi_); }
 
     const AnsiString& Caption() const { return caption_; }
     void SetCaption(const AnsiString& caption);
@@ -33,6 +49,8 @@ public:
 
     // The font controls take when they are created; the form owns it.
     HFONT Font() const { return font_; }
+    // `font` is given for the form's present resolution; the form makes it
+    // again at each new one.
     void SetFont(const LOGFONTW& font);
     // The form's font as a layout gives it: a face, a height in pixels at 96
     // pixels per inch, a character set. Where the face is not installed a
@@ -53,6 +71,7 @@ public:
 
     std::function<void(TObject* sender)> OnShow;
     // Ctrl+C (or Ctrl+Insert) while the form is modal, whatever has the focus.
+    // Errors in either handler are reported and the display goes on.
     std::function<void(TObject* sender)> OnCopy;
 
     int NextControlId() { return nextControlId_++; }
@@ -61,16 +80,30 @@ public:
 
 protected:
     virtual INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Places the controls and sizes the form for PixelsPerInch(), from the
+    // layout's 96-DPI measures and the texts measured again. Called after a
+    // change of resolution, once the fonts have followed it; a form with a
+    // layout also calls it once its controls exist.
+    virtual void LayOut() {}
 
 private:
+    class ModalScope;
     static INT_PTR CALLBACK Trampoline(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    void MakeFont();
+    void ChangeDpi(int dpi);
+    HMONITOR TargetMonitor() const;
     void DoShow();
+    void DoCopy();
+    // Handles messages until a result is set; true when a quit message ended it.
+    bool RunModalLoop(WPARAM& quitCode);
     void PlaceOnFirstShow();
     void FocusOnShow();
 
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;
-    int dpi_ = 96;
+    LOGFONTW fontSpec_{};
+    int fontSpecDpi_ = kDesignDpi;
+    int dpi_ = kDesignDpi;
     AnsiString caption_;
     TPosition position_ = TPosition::poDesigned;
     int modalResult_ = mrNone;

@@ -1,4 +1,7 @@
 #include "Label.h"
+#include "Dpi.h"
+#include "Form.h"
+#include "TextMeasure.h"
 #include "Win32Text.h"
 
 TLabel::TLabel(TComponent* owner, TForm* parent, bool wordWrap, bool showAccelChar)
@@ -18,6 +21,15 @@ TLabel::~TLabel()
 
 void TLabel::SetOwnFont(const LOGFONTW& font)
 {
+    ownFontSpec_ = font;
+    ownFontDpi_ = Parent()->PixelsPerInch();
+    MakeOwnFont(ownFontDpi_);
+}
+
+void TLabel::MakeOwnFont(int dpi)
+{
+    LOGFONTW font = ownFontSpec_;
+    font.lfHeight = ScaleForDpi(font.lfHeight, ownFontDpi_, dpi);
     HFONT created = CreateFontIndirectW(&font);
     if (!created) return;
     SetFont(created);
@@ -25,31 +37,18 @@ void TLabel::SetOwnFont(const LOGFONTW& font)
     ownFont_ = created;
 }
 
-void TLabel::SetAutoSize(bool autoSize)
+void TLabel::DpiChanged(int dpi)
 {
-    autoSize_ = autoSize;
-    FitToCaption();
+    if (ownFont_) MakeOwnFont(dpi);
 }
 
-void TLabel::TextChanged() { FitToCaption(); }
+void TLabel::TextChanged() { AdjustSize(); }
 
-void TLabel::FitToCaption()
+void TLabel::AdjustSize()
 {
-    if (!autoSize_ || !Handle()) return;
-    HDC dc = GetDC(Handle());
-    HGDIOBJ old = SelectObject(dc, Font() ? static_cast<HGDIOBJ>(Font()) : GetStockObject(DEFAULT_GUI_FONT));
-    const std::wstring text = ToWide(Caption());
-    RECT r{0, 0, wordWrap_ ? Width() : 0, 0};
-    UINT flags = DT_CALCRECT | DT_LEFT | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);
-    if (GetWindowLongW(Handle(), GWL_STYLE) & SS_NOPREFIX) flags |= DT_NOPREFIX;
-    if (text.empty()) {
-        TEXTMETRICW tm{};
-        GetTextMetricsW(dc, &tm);
-        r.bottom = tm.tmHeight;
-    } else {
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, flags);
-    }
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
-    SetBounds(Left(), Top(), wordWrap_ ? Width() : r.right - r.left, r.bottom - r.top);
+    if (!Handle()) return;
+    UINT format = DT_LEFT | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);
+    if (GetWindowLongW(Handle(), GWL_STYLE) & SS_NOPREFIX) format |= DT_NOPREFIX;
+    const SIZE size = MeasureText(Font(), ToWide(Caption()), format, wordWrap_ ? Width() : 0);
+    SetBounds(Left(), Top(), wordWrap_ ? Width() : size.cx, size.cy);
 }

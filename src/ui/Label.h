@@ -1,25 +1,30 @@
 #pragma once
 #include "Control.h"
 
-// A native static text. With AutoSize it fits itself to its caption; with
-// WordWrap it keeps its width and grows downwards.
+// A native static text that fits itself to its caption; with WordWrap it
+// keeps its width and grows downwards.
 class TLabel : public TControl {
 public:
     TLabel(TComponent* owner, TForm* parent, bool wordWrap = false, bool showAccelChar = true);
 
     ~TLabel() override;
 
-    // A font of the label's own instead of its form's; the label owns it.
+    // A font of the label's own instead of its form's, given for the form's
+    // present resolution; the label owns it and follows the form's.
     void SetOwnFont(const LOGFONTW& font);
-    bool AutoSize() const { return autoSize_; }
-    void SetAutoSize(bool autoSize);
+    // Fits the bounds to the caption again (after SetBounds).
+    void AdjustSize();
+
+    void DpiChanged(int dpi) override;
 
 protected:
     void TextChanged() override;
 
 private:
-    void FitToCaption();
+    void MakeOwnFont(int dpi);
+
     bool wordWrap_;
     HFONT ownFont_ = nullptr;
-    bool autoSize_ = true;
+    LOGFONTW ownFontSpec_{};
+    int ownFontDpi_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "Form.h"
 #include "Image.h"
 #include "Label.h"
+#include "TextMeasure.h"
 #include "Win32Text.h"
 
 namespace {
@@ -25,13 +26,13 @@ constexpr ButtonKind kButtonKinds[] = {
     {TMsgDlgBtn::mbNo, "No", "いいえ(&N)", mrNo},
     {TMsgDlgBtn::mbOK, "OK", "OK", mrOk},
     {TMsgDlgBtn::mbCancel, "Cancel", "キャンセル", mrCancel},
-    {TMsgDlgBtn::mbAbort, "Abort", "中止(&A)", 3},
-    {TMsgDlgBtn::mbRetry, "Retry", "再試行(&R)", 4},
-    {TMsgDlgBtn::mbIgnore, "Ignore", "無視(&I)", 5},
-    {TMsgDlgBtn::mbAll, "All", "すべて(&A)", 8},
-    {TMsgDlgBtn::mbNoToAll, "NoToAll", "すべていいえ(&O)", 9},
-    {TMsgDlgBtn::mbYesToAll, "YesToAll", "すべてはい(&A)", 10},
-    {TMsgDlgBtn::mbHelp, "Help", "ヘルプ(&H)", 0},
+    {TMsgDlgBtn::mbAbort, "Abort", "中止(&A)", mrAbort},
+    {TMsgDlgBtn::mbRetry, "Retry", "再試行(&R)", mrRetry},
+    {TMsgDlgBtn::mbIgnore, "Ignore", "無視(&I)", mrIgnore},
+    {TMsgDlgBtn::mbAll, "All", "すべて(&A)", mrAll},
+    {TMsgDlgBtn::mbNoToAll, "NoToAll", "すべていいえ(&O)", mrNoToAll},
+    {TMsgDlgBtn::mbYesToAll, "YesToAll", "すべてはい(&A)", mrYesToAll},
+    {TMsgDlgBtn::mbHelp, "Help", "ヘルプ(&H)", mrNone},
 };
 
 struct TypeKind {
@@ -61,18 +62,6 @@ constexpr int kButtonPadding = 12;
 constexpr int kButtonGap = 8;
 constexpr int kTextToButtons = 16;
 
-int TextWidth(HWND window, HFONT font, const AnsiString& text)
-{
-    const std::wstring wide = ToWide(text);
-    HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, font);
-    RECT r{};
-    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
-    return r.right - r.left;
-}
-
 void CopyToClipboard(HWND owner, const std::wstring& text)
 {
     if (!OpenClipboard(owner)) return;
@@ -101,6 +90,142 @@ std::wstring WithoutAccessKeys(const std::wstring& caption)
     return plain;
 }
 
+// A copy of the system's icon made from its resource at `size` pixels; the
+// caller owns it. The shared icon is cached at the size first asked for.
+HICON SystemIconOfSize(LPCWSTR name, int size)
+{
+    const auto shared = static_cast<HICON>(LoadImageW(nullptr, name, IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
+    if (!shared) return nullptr;
+    if (auto sized = static_cast<HICON>(CopyImage(shared, IMAGE_ICON, size, size, LR_COPYFROMRESOURCE))) return sized;
+    return static_cast<HICON>(CopyImage(shared, IMAGE_ICON, size, size, 0));
+}
+
+// The dialog the builder makes: it keeps its parts, to lay them out again
+// at each new resolution.
+class TMessageForm : public TForm {
+public:
+    TMessageForm(const AnsiString& message, TMsgDlgType type, std::initializer_list<TMsgDlgBtn> buttons);
+
+protected:
+    void LayOut() override;
+
+private:
+    int MessageWrapWidth() const;
+
+    LPCWSTR icon_ = nullptr;
+    TImage* image_ = nullptr;
+    TLabel* label_ = nullptr;
+    std::vector<TButton*> buttons_;
+};
+
+TMessageForm::TMessageForm(const AnsiString& message, TMsgDlgType type, std::initializer_list<TMsgDlgBtn> buttons)
+    : TForm(Application)
+{
+    const TypeKind kind = KindOf(type);
+    SetCaption(kind.caption);
+    SetPosition(TPosition::poScreenCenter);
+    icon_ = kind.icon;
+
+    std::vector<const ButtonKind*> kinds;
+    for (const ButtonKind& k : kButtonKinds)
+        if (std::find(buttons.begin(), buttons.end(), k.button) != buttons.end()) kinds.push_back(&k);
+
+    // The system's message font stays wherever it has the glyphs for the
+    // texts; under a Western code page it may have no Japanese ones.
+    std::wstring texts = ToWide(message);
+    for (const ButtonKind* k : kinds) texts += ToWide(k->caption);
+    LOGFONTW current{};
+    GetObjectW(Font(), sizeof current, &current);
+    const LOGFONTW chosen = FontForText(current, texts);
+    if (lstrcmpW(chosen.lfFaceName, current.lfFaceName) != 0) SetFont(chosen);
+
+    if (icon_) {
+        image_ = new TImage(this, this);
+        image_->SetName("Image");
+    }
+    label_ = new TLabel(this, this, true, false);
+    label_->SetName("Message");
+    label_->SetCaption(message);
+
+    TButton* defaultButton = nullptr;
+    TButton* cancelButton = nullptr;
+    for (const ButtonKind* k : kinds) {
+        auto* button = new TButton(this, this);
+        button->SetName(k->name);
+        button->SetCaption(k->caption);
+        button->SetModalResult(k->modalResult);
+        // The buttons form their own group, so the arrow keys stay on them.
+        if (k == kinds.front()) button->SetGroupStart(true);
+        if (k->button == TMsgDlgBtn::mbOK) defaultButton = button;
+        if (k->button == TMsgDlgBtn::mbYes && !defaultButton) defaultButton = button;
+        if (k->button == TMsgDlgBtn::mbCancel) cancelButton = button;
+        if (k->button == TMsgDlgBtn::mbNo && !cancelButton) cancelButton = button;
+        buttons_.push_back(button);
+    }
+    // Icon and text go behind the buttons in the window order (the
+    // component order stays): the buttons then form the first group,
+    // and the arrow keys wrap among them instead of reaching the statics.
+    for (TControl* still : {static_cast<TControl*>(image_), static_cast<TControl*>(label_)}) {
+        if (!still) continue;
+        SetWindowPos(still->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    (image_ ? static_cast<TControl*>(image_) : label_)->SetGroupStart(true);
+    SetDefaultButton(defaultButton);
+    SetCancelButton(cancelButton);
+    OnCopy = [this](TObject*) { CopyToClipboard(Handle(), MessageDialogClipboardText(*this)); };
+    LayOut();
+}
+
+int TMessageForm::MessageWrapWidth() const
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return GetSystemMetrics(SM_CXSCREEN) / 2;
+    return (monitor.rcMonitor.right - monitor.rcMonitor.left) / 2;
+}
+
+void TMessageForm::LayOut()
+{
+    const int margin = Scale(kMargin);
+    int textLeft = margin;
+    int contentBottom = 0;
+    if (image_) {
+        const int size = Scale(kIconSize);
+        image_->SetBounds(margin, margin, size, size);
+        image_->Picture()->SetGraphic(std::make_unique<TIcon>(SystemIconOfSize(icon_, size)));
+        image_->Invalidate();
+        textLeft += size + Scale(kIconGap);
+        contentBottom = margin + size;
+    }
+
+    // The message wraps at half the monitor's width; the label takes the
+    // widest line that the wrapping left.
+    const SIZE text = MeasureText(Font(), ToWide(label_->Caption()), DT_WORDBREAK | DT_NOPREFIX, MessageWrapWidth());
+    label_->SetBounds(textLeft, margin, text.cx, text.cy);
+    contentBottom = std::max(contentBottom, margin + static_cast<int>(text.cy));
+
+    // One width for every button: the widest caption's, or the least width.
+    int buttonWidth = Scale(kButtonMinWidth);
+    for (TButton* button : buttons_)
+        buttonWidth = std::max(buttonWidth, static_cast<int>(MeasureText(Font(), ToWide(button->Caption()), DT_SINGLELINE).cx) +
+                                                2 * Scale(kButtonPadding));
+    const int count = static_cast<int>(buttons_.size());
+    const int gap = Scale(kButtonGap);
+    const int rowWidth = count * buttonWidth + std::max(0, count - 1) * gap;
+    int clientWidth = std::max(label_->Left() + label_->Width() + margin, rowWidth + 2 * margin);
+    // Equal room on both sides of the row, to the pixel.
+    if ((clientWidth - rowWidth) % 2 != 0) ++clientWidth;
+    const int buttonTop = contentBottom + Scale(kTextToButtons);
+    const int buttonHeight = Scale(kButtonHeight);
+    int left = (clientWidth - rowWidth) / 2;
+    for (TButton* button : buttons_) {
+        button->SetBounds(left, buttonTop, buttonWidth, buttonHeight);
+        left += buttonWidth + gap;
+    }
+    SetClientSize(clientWidth, buttonTop + buttonHeight + margin);
+}
+
 } // namespace
 
 std::wstring MessageDialogClipboardText(const TForm& dialog)
@@ -119,105 +244,6 @@ std::wstring MessageDialogClipboardText(const TForm& dialog)
 
 TForm* CreateMessageDialog(const AnsiString& message, TMsgDlgType type, std::initializer_list<TMsgDlgBtn> buttons)
 {
-    auto* form = new TForm(Application);
-    try {
-        const TypeKind kind = KindOf(type);
-        form->SetCaption(kind.caption);
-        form->SetPosition(TPosition::poScreenCenter);
-
-        // The system's message font stays wherever it has the glyphs for the
-        // texts; under a Western code page it may have no Japanese ones.
-        {
-            std::wstring texts = ToWide(message);
-            for (const ButtonKind& k : kButtonKinds)
-                if (std::find(buttons.begin(), buttons.end(), k.button) != buttons.end()) texts += ToWide(k.caption);
-            LOGFONTW current{};
-            GetObjectW(form->Font(), sizeof current, &current);
-            const LOGFONTW chosen = FontForText(current, texts);
-            if (lstrcmpW(chosen.lfFaceName, current.lfFaceName) != 0) form->SetFont(chosen);
-        }
-
-        int textLeft = form->Scale(kMargin);
-        TImage* image = nullptr;
-        if (kind.icon) {
-            image = new TImage(form, form);
-            image->SetName("Image");
-            const int size = form->Scale(kIconSize);
-            image->SetBounds(form->Scale(kMargin), form->Scale(kMargin), size, size);
-            // The picture keeps its own copy of the shared system icon.
-            auto icon = std::make_unique<TIcon>();
-            icon->CopyFrom(static_cast<HICON>(LoadImageW(nullptr, kind.icon, IMAGE_ICON, size, size, LR_SHARED)));
-            image->Picture()->SetGraphic(std::move(icon));
-            textLeft += size + form->Scale(kIconGap);
-        }
-
-        // The message wraps at half the screen's width.
-        auto* label = new TLabel(form, form, true, false);
-        label->SetName("Message");
-        label->SetBounds(textLeft, form->Scale(kMargin), GetSystemMetrics(SM_CXSCREEN) / 2, 0);
-        label->SetCaption(message);
-        // Shrink to the widest line that the wrapping left.
-        {
-            const std::wstring wide = ToWide(message);
-            HDC dc = GetDC(label->Handle());
-            HGDIOBJ old = SelectObject(dc, form->Font());
-            RECT r{0, 0, label->Width(), 0};
-            DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-            SelectObject(dc, old);
-            ReleaseDC(label->Handle(), dc);
-            label->SetBounds(textLeft, form->Scale(kMargin), r.right - r.left, r.bottom - r.top);
-        }
-
-        std::vector<const ButtonKind*> kinds;
-        for (const ButtonKind& k : kButtonKinds)
-            if (std::find(buttons.begin(), buttons.end(), k.button) != buttons.end()) kinds.push_back(&k);
-
-        int buttonWidth = form->Scale(kButtonMinWidth);
-        for (const ButtonKind* k : kinds)
-            buttonWidth = std::max(buttonWidth, TextWidth(form->Handle(), form->Font(), k->caption) +
-                                                    2 * form->Scale(kButtonPadding));
-        const int gap = form->Scale(kButtonGap);
-        const int rowWidth = static_cast<int>(kinds.size()) * buttonWidth +
-                             std::max(0, static_cast<int>(kinds.size()) - 1) * gap;
-
-        const int contentBottom = std::max(image ? image->Top() + image->Height() : 0, label->Top() + label->Height());
-        const int clientWidth = std::max(label->Left() + label->Width() + form->Scale(kMargin),
-                                         rowWidth + 2 * form->Scale(kMargin));
-        const int buttonTop = contentBottom + form->Scale(kTextToButtons);
-        const int buttonHeight = form->Scale(kButtonHeight);
-
-        int left = (clientWidth - rowWidth) / 2;
-        TButton* defaultButton = nullptr;
-        TButton* cancelButton = nullptr;
-        for (const ButtonKind* k : kinds) {
-            auto* button = new TButton(form, form);
-            button->SetName(k->name);
-            button->SetCaption(k->caption);
-            button->SetModalResult(k->modalResult);
-            button->SetBounds(left, buttonTop, buttonWidth, buttonHeight);
-            // The buttons form their own group, so the arrow keys stay on them.
-            if (k == kinds.front()) button->SetGroupStart(true);
-            left += buttonWidth + gap;
-            if (k->button == TMsgDlgBtn::mbOK) defaultButton = button;
-            if (k->button == TMsgDlgBtn::mbYes && !defaultButton) defaultButton = button;
-            if (k->button == TMsgDlgBtn::mbCancel) cancelButton = button;
-            if (k->button == TMsgDlgBtn::mbNo && !cancelButton) cancelButton = button;
-        }
-        // Icon and text go behind the buttons in the window order (the
-        // component order stays): the buttons then form the first group,
-        // and the arrow keys wrap among them instead of reaching the statics.
-        for (TControl* still : {static_cast<TControl*>(image), static_cast<TControl*>(label)}) {
-            if (!still) continue;
-            SetWindowPos(still->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        }
-        (image ? static_cast<TControl*>(image) : label)->SetGroupStart(true);
-        form->SetDefaultButton(defaultButton);
-        form->SetCancelButton(cancelButton);
-        form->SetClientSize(clientWidth, buttonTop + buttonHeight + form->Scale(kMargin));
-        form->OnCopy = [form](TObject*) { CopyToClipboard(form->Handle(), MessageDialogClipboardText(*form)); };
-        return form;
-    } catch (...) {
-        delete form;
-        throw;
-    }
+    // A constructor that fails has freed what it made.
+    return new TMessageForm(message, type, buttons);
 }

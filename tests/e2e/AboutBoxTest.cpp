@@ -1,7 +1,6 @@
 // The About box as the user meets it from the confirmation dialog: its texts
 // from the program's version block, the two appendix lines, the link buttons
 // that hand the maker's pages to the shell, and the way back to the question.
-#include <cstdio>
 #include <string>
 #include <vector>
 #include "ProgramTest.h"
@@ -32,26 +31,6 @@ protected:
             return text;
         }
         return L"(no memo)";
-    }
-
-    // The URLs that ShellExecuteW was asked to open, owned by `owner`, shown with SW_SHOW.
-    std::vector<std::string> OpenedPages(HWND owner) const
-    {
-        char ownerHex[16];
-        std::snprintf(ownerHex, sizeof ownerHex, "%08lx",
-                      static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(owner)));
-        std::vector<std::string> pages;
-        for (const TracedCall& call : app.CallsTo("shell32.ShellExecuteW")) {
-            // hwnd, verb, L"file", parameters, directory, show
-            const std::string& a = call.arguments;
-            const size_t open = a.find("L\"");
-            const size_t close = a.find('"', open + 2);
-            if (open == std::string::npos || close == std::string::npos) continue;
-            const bool shape = a.compare(0, 8, ownerHex) == 0 && a.compare(9, 8, "00000000") == 0 &&
-                               a.substr(close + 1) == ",00000000,00000000,00000005";
-            pages.push_back((shape ? "" : "(unexpected arguments: " + a + ") ") + a.substr(open + 2, close - open - 2));
-        }
-        return pages;
     }
 };
 
@@ -117,76 +96,6 @@ TEST_F(AboutBoxTest, LinkButtonsHandTheMakersPagesToTheShellAndTheBoxStays)
     ExpectAnswered(false);
 }
 
-
-// Run by run-planted.sh: DLLs of our own lie beside the program under system
-// DLLs' names, Wine is told to prefer them, and each leaves "<name>.loaded"
-// when loaded. The About box, its version texts and a link button must work
-// with none of them loaded.
-class PlantedDllTest : public AboutBoxTest {
-protected:
-    static std::wstring Folder()
-    {
-        const std::wstring& program = ProgramPath();
-        return program.substr(0, program.find_last_of(L'\\') + 1);
-    }
-
-    static std::vector<std::wstring> Files(const std::wstring& pattern)
-    {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((Folder() + pattern).c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return names;
-        do names.push_back(found.cFileName);
-        while (FindNextFileW(search, &found));
-        FindClose(search);
-        return names;
-    }
-
-    static std::string Listed(const std::vector<std::wstring>& names)
-    {
-        std::string text;
-        for (const std::wstring& name : names) text += Printable(name) + " ";
-        return text;
-    }
-
-    // The control: a program that loads version.dll by name takes the planted one.
-    static void ExpectNaiveLoaderTakesThePlant()
-    {
-        std::wstring line = L"\"" + Folder() + L"naive_loader.exe\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder().c_str(),
-                                   &startup, &process));
-        EXPECT_EQ(WaitForSingleObject(process.hProcess, kTimeout), WAIT_OBJECT_0);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        EXPECT_EQ(Files(L"version.dll.loaded").size(), 1u) << "the plant does not work: the test would prove nothing";
-        DeleteFileW((Folder() + L"version.dll.loaded").c_str());
-    }
-};
-
-TEST_F(PlantedDllTest, ProgramLoadsNoneOfThem)
-{
-    const std::vector<std::wstring> planted = Files(L"*.dll");
-    if (planted.empty()) GTEST_SKIP() << "no DLLs planted beside the program (run-planted.sh plants them)";
-    ASSERT_NO_FATAL_FAILURE(ExpectNaiveLoaderTakesThePlant());
-
-    HWND question = nullptr;
-    HWND box = StartAndOpenAbout(question);
-    ASSERT_NE(box, nullptr);
-    const std::vector<std::wstring> lines = StaticTexts(box);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1], L"1.0.0.0") << "the version block is read through the system's version.dll";
-    Press(box, {'R', false, true});
-    EXPECT_TRUE(WaitUntil([&] { return OpenedPages(box).size() == 1; })) << "no ShellExecuteW call traced";
-    Press(box, {'C', false, true});
-    ASSERT_NO_FATAL_FAILURE(ExpectBackWithFocusOnAbout(question));
-    Press(question, {'N', false, true});
-    ExpectAnswered(false);
-
-    EXPECT_EQ(Listed(Files(L"*.loaded")), "") << "planted: " << Listed(planted);
-}
 
 } // namespace
 } // namespace e2e

@@ -118,7 +118,7 @@ TEST_F(DialogTest, IsLaidOutAsAFixedDialogWithOneCentredRowOfButtons)
     }
     const int leftGap = boxes.front().left - origin.x;
     const int rightGap = origin.x + client.right - boxes.back().right;
-    EXPECT_LE(std::abs(leftGap - rightGap), 1) << "the row is centred: " << leftGap << " vs " << rightGap;
+    EXPECT_EQ(leftGap, rightGap) << "the row is centred to the pixel";
     EXPECT_LE(boxes[0].bottom, origin.y + client.bottom);
 
     // The message and the icon stand above the buttons; the message wraps at half the screen.

@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
 #include <vector>
 #include "Driver.h"
@@ -164,6 +165,26 @@ protected:
                 !WindowText(child).empty())
                 texts.push_back(WindowText(child));
         return texts;
+    }
+
+    // The URLs that ShellExecuteW was asked to open, owned by `owner`, shown with SW_SHOW.
+    std::vector<std::string> OpenedPages(HWND owner) const
+    {
+        char ownerHex[16];
+        std::snprintf(ownerHex, sizeof ownerHex, "%08lx",
+                      static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(owner)));
+        std::vector<std::string> pages;
+        for (const TracedCall& call : app.CallsTo("shell32.ShellExecuteW")) {
+            // hwnd, verb, L"file", parameters, directory, show
+            const std::string& a = call.arguments;
+            const size_t open = a.find("L\"");
+            const size_t close = a.find('"', open + 2);
+            if (open == std::string::npos || close == std::string::npos) continue;
+            const bool shape = a.compare(0, 8, ownerHex) == 0 && a.compare(9, 8, "00000000") == 0 &&
+                               a.substr(close + 1) == ",00000000,00000000,00000005";
+            pages.push_back((shape ? "" : "(unexpected arguments: " + a + ") ") + a.substr(open + 2, close - open - 2));
+        }
+        return pages;
     }
 
     Nemusuzu app;

@@ -13,8 +13,8 @@ shift 3
 # Under Wine, ExitWindowsEx starts wineboot, which would end the driver with
 # the rest of the prefix; disabled, the call is still traced and then fails.
 # A caller may add its own (run-planted.sh does).
-export WINEDLLOVERRIDES="mscoree=d;mshtml=d;wineboot.exe=d${NEMUSUZU_E2E_EXTRA_OVERRIDES:+;$NEMUSUZU_E2E_EXTRA_OVERRIDES}"
 . "$here/../../scripts/wine-env.sh"
+with_dll_overrides "wineboot.exe=d${NEMUSUZU_E2E_EXTRA_OVERRIDES:+;$NEMUSUZU_E2E_EXTRA_OVERRIDES}"
 
 # Only these calls go into the relay trace. ShowWindow tells which dialog the
 # program showed when: Wine raises no focus event when a re-shown dialog

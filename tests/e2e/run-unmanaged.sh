@@ -16,6 +16,5 @@ copy_prefix_with_value "$base" 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N
 
 start_private_display bare
 trap stop_wine_and_display EXIT
-quiet wineserver -p || true
-quiet wine cmd /c exit || true
+start_wine_services
 NEMUSUZU_E2E_EXTRA_DEBUG=+event bash "$here/run-e2e.sh" "$@"

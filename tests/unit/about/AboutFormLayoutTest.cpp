@@ -11,6 +11,7 @@
 #include "Button.h"
 #include "Graphics.h"
 #include "Image.h"
+#include "Label.h"
 #include "KRNBaseCommonAboutForm.h"
 #include "Memo.h"
 #include "UiTestSupport.h"
@@ -204,5 +205,77 @@ TEST_F(AboutFormTest, EscapePressesNoButton)
     form->ShowModal();
     EXPECT_TRUE(stillShown);
 }
+
+// --- resolution changes -------------------------------------------------------
+
+struct AboutAtDpi {
+    int dpi;
+    int clientWidth, clientHeight;
+    int trimmedHeight;  // with the memo hidden
+};
+
+// The client at each resolution, to the pixel: 494 x 224 at 96 DPI scaled by
+// the one rounding rule, the hidden memo's rule included.
+constexpr AboutAtDpi kAboutSteps[] = {
+    {120, 618, 280, 134}, {144, 741, 336, 161}, {192, 988, 448, 215}, {96, 494, 224, 107}};
+
+enum class Contents { Full, Nothing };
+void PrintTo(Contents contents, std::ostream* out) { *out << (contents == Contents::Full ? "Full" : "Nothing"); }
+
+class AboutAtResolution : public AboutFormTest, public ::testing::WithParamInterface<Contents> {};
+
+TEST_P(AboutAtResolution, EachStepLaysItOutAgainAndTheFirstResolutionGivesTheFirstLayout)
+{
+    const bool full = GetParam() == Contents::Full;
+    if (full) {
+        GiveIcon();
+        form->AddAppendixText("appendix");
+    }
+    ShowAndClose(*form);
+    const int firstDpi = form->PixelsPerInch();
+    const FormLayout first = LayoutOfForm(*form);
+    for (const AboutAtDpi& step : kAboutSteps) {
+        SCOPED_TRACE(::testing::Message() << step.dpi << " DPI");
+        const RECT suggested = SendDpiChanged(*form, step.dpi);
+        EXPECT_EQ(form->PixelsPerInch(), step.dpi);
+        EXPECT_EQ(form->ClientWidth(), step.clientWidth);
+        EXPECT_EQ(form->ClientHeight(), full ? step.clientHeight : step.trimmedHeight);
+        EXPECT_EQ(LayoutOf(*form), ExpectedLayout(*form, full, full));
+        EXPECT_EQ(form->BoundsRect().left, suggested.left);
+        EXPECT_EQ(form->BoundsRect().top, suggested.top);
+
+        EXPECT_EQ(FontHeight(form->Font()), -form->Scale(12));
+        LOGFONTW bold{};
+        GetObjectW(form->lblProductName->Font(), sizeof bold, &bold);
+        EXPECT_EQ(bold.lfHeight, -form->Scale(12));
+        EXPECT_EQ(bold.lfWeight, FW_BOLD);
+        for (TLabel* label : {form->lblProductName, form->lblProductVersion, form->lblCompanyName, form->lblCopyright}) {
+            const SIZE text = TextExtent(label->Font(), ToWide(label->Caption()));
+            EXPECT_GE(label->Width(), text.cx) << label->Name() << " is clipped";
+            EXPECT_GE(label->Height(), text.cy) << label->Name() << " is clipped";
+        }
+        const struct {
+            TControl* control;
+            int left, top, width, height;
+        } placed[] = {{form->memAppendix, 12, 108, 469, 103},
+                      {form->btnClose, 334, 8, 147, 25},
+                      {form->btnJumpToUserRegSite, 334, 40, 147, 25},
+                      {form->btnContactSite, 334, 72, 147, 25}};
+        for (const auto& p : placed) {
+            EXPECT_EQ(p.control->Left(), form->Scale(p.left)) << p.control->Name();
+            EXPECT_EQ(p.control->Top(), form->Scale(p.top)) << p.control->Name();
+            EXPECT_EQ(p.control->Width(), form->Scale(p.width)) << p.control->Name();
+            EXPECT_EQ(p.control->Height(), form->Scale(p.height)) << p.control->Name();
+        }
+        for (TButton* button : {form->btnClose, form->btnJumpToUserRegSite, form->btnContactSite})
+            EXPECT_LE(TextExtent(button->Font(), ToWide(button->Caption())).cx, button->Width())
+                << button->Name() << " is clipped";
+    }
+    if (firstDpi != 96) SendDpiChanged(*form, firstDpi);
+    EXPECT_EQ(LayoutOfForm(*form), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AboutAtResolution, ::testing::Values(Contents::Full, Contents::Nothing),
+                         [](const auto& info) { return std::string(info.param == Contents::Full ? "Full" : "Nothing"); });
 
 } // namespace

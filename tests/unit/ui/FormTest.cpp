@@ -235,3 +235,63 @@ TEST(FormScale, LayoutFollowsScreenResolution)
     EXPECT_EQ(form.Scale(96), form.PixelsPerInch());
     EXPECT_EQ(form.Scale(0), 0);
 }
+
+// However a display ends, the windows it disabled are enabled again and the
+// form is neither visible nor modal, so that it can be shown again.
+TEST_F(FormTest, ModalStateIsUndoneWhenAHandlerFails)
+{
+    HWND other = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(other, nullptr);
+    const struct {
+        const char* name;
+        bool showFails;
+        bool copyFailsAndReportPassesItOn;
+    } cases[] = {{"show handler fails, error reported", true, false},
+                 {"copy handler fails, the report passes the error on", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int reports = 0;
+        Application->OnException = [&](const std::exception&) {
+            ++reports;
+            if (c.copyFailsAndReportPassesItOn) throw;
+        };
+        form->OnShow = [&](TObject*) {
+            if (c.showFails) throw Exception("show failed");
+        };
+        form->OnCopy = [](TObject*) { throw Exception("copy failed"); };
+        bool otherDisabledWhileShown = false;
+        FromInsideTheLoop probe([&] {
+            otherDisabledWhileShown = !IsWindowEnabled(other);
+            if (c.copyFailsAndReportPassesItOn) {
+                // Ctrl held, as the loop reads it; C pressed on the form.
+                BYTE keys[256] = {};
+                GetKeyboardState(keys);
+                keys[VK_CONTROL] = 0x80;
+                SetKeyboardState(keys);
+                PostMessageW(form->Handle(), WM_KEYDOWN, 'C', 0);
+            } else {
+                PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+            }
+        });
+        if (c.copyFailsAndReportPassesItOn) {
+            EXPECT_THROW(form->ShowModal(), Exception);
+            BYTE keys[256] = {};
+            GetKeyboardState(keys);
+            keys[VK_CONTROL] = 0;
+            SetKeyboardState(keys);
+        } else {
+            EXPECT_EQ(form->ShowModal(), mrCancel);
+        }
+        EXPECT_EQ(reports, 1);
+        EXPECT_TRUE(otherDisabledWhileShown);
+        EXPECT_TRUE(IsWindowEnabled(other));
+        EXPECT_FALSE(IsWindowVisible(form->Handle()));
+
+        Application->OnException = savedOnException;
+        form->OnShow = nullptr;
+        PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+        EXPECT_EQ(form->ShowModal(), mrCancel) << "the form can be shown again";
+    }
+    DestroyWindow(other);
+}

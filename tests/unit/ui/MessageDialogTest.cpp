@@ -72,7 +72,7 @@ TEST_F(ConfirmationDialog, ButtonsShareWidthAndRowCentredBelowText)
     EXPECT_LT(ButtonAt(3)->Left(), ok->Left());
     const int leftGap = yes->Left();
     const int rightGap = dialog->ClientWidth() - (ok->Left() + ok->Width());
-    EXPECT_LE(std::abs(leftGap - rightGap), 1);
+    EXPECT_EQ(leftGap, rightGap) << "the row is centred to the pixel";
     // The message's empty first line: the text is two lines high.
     EXPECT_GT(label->Height(), 1);
     EXPECT_GE(dialog->ClientHeight(), yes->Top() + yes->Height());

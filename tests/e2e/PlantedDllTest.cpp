@@ -1,0 +1,79 @@
+// System DLLs planted beside the program: it must load none of them.
+#include <string>
+#include <vector>
+#include "ProgramTest.h"
+
+namespace e2e {
+namespace {
+// Run by run-planted.sh: DLLs of our own lie beside the program under system
+// DLLs' names, Wine is told to prefer them, and each leaves "<name>.loaded"
+// when loaded. The About box, its version texts and a link button must work
+// with none of them loaded.
+class PlantedDllTest : public ProgramTest {
+protected:
+    static std::wstring Folder()
+    {
+        const std::wstring& program = ProgramPath();
+        return program.substr(0, program.find_last_of(L'\\') + 1);
+    }
+
+    static std::vector<std::wstring> Files(const std::wstring& pattern)
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((Folder() + pattern).c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do names.push_back(found.cFileName);
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+        return names;
+    }
+
+    static std::string Listed(const std::vector<std::wstring>& names)
+    {
+        std::string text;
+        for (const std::wstring& name : names) text += Printable(name) + " ";
+        return text;
+    }
+
+    // The control: a program that loads version.dll by name takes the planted one.
+    static void ExpectNaiveLoaderTakesThePlant()
+    {
+        std::wstring line = L"\"" + Folder() + L"naive_loader.exe\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder().c_str(),
+                                   &startup, &process));
+        EXPECT_EQ(WaitForSingleObject(process.hProcess, kTimeout), WAIT_OBJECT_0);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        EXPECT_EQ(Files(L"version.dll.loaded").size(), 1u) << "the plant does not work: the test would prove nothing";
+        DeleteFileW((Folder() + L"version.dll.loaded").c_str());
+    }
+};
+
+TEST_F(PlantedDllTest, ProgramLoadsNoneOfThem)
+{
+    const std::vector<std::wstring> planted = Files(L"*.dll");
+    if (planted.empty()) GTEST_SKIP() << "no DLLs planted beside the program (run-planted.sh plants them)";
+    ASSERT_NO_FATAL_FAILURE(ExpectNaiveLoaderTakesThePlant());
+
+    HWND question = nullptr;
+    HWND box = StartAndOpenAbout(question);
+    ASSERT_NE(box, nullptr);
+    const std::vector<std::wstring> lines = StaticTexts(box);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], L"1.0.0.0") << "the version block is read through the system's version.dll";
+    Press(box, {'R', false, true});
+    EXPECT_TRUE(WaitUntil([&] { return OpenedPages(box).size() == 1; })) << "no ShellExecuteW call traced";
+    Press(box, {'C', false, true});
+    ASSERT_NO_FATAL_FAILURE(ExpectBackWithFocusOnAbout(question));
+    Press(question, {'N', false, true});
+    ExpectAnswered(false);
+
+    EXPECT_EQ(Listed(Files(L"*.loaded")), "") << "planted: " << Listed(planted);
+}
+
+} // namespace
+} // namespace e2e
