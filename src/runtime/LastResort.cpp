@@ -41,8 +41,20 @@ void ShowLastResortReport(const std::exception& error) noexcept
         const std::wstring text = ToWide(LastResortText(error, FromWide(ProgramFileName())));
         MessageBoxW(nullptr, text.c_str(), L"エラー", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
     } catch (...) {
-        MessageBoxW(nullptr, L"Runtime error", L"エラー", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+        ShowBareErrorBox();
     }
+}
+
+void ShowBareErrorBox() noexcept
+{
+    MessageBoxW(nullptr, L"Runtime error", L"エラー", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+const std::exception& UnknownError() noexcept
+{
+    // Made on first use, never at start-up.
+    static const Exception unknown("Unknown error");
+    return unknown;
 }
 
 // The library's default terminate handler writes the exception's type to a
@@ -65,7 +77,7 @@ void __verbose_terminate_handler()
         } catch (const std::exception& error) {
             ShowLastResortReport(error);
         } catch (...) {
-            ShowLastResortReport(Exception("Unknown error"));
+            ShowLastResortReport(UnknownError());
         }
     } else {
         ShowLastResortReport(Exception("Runtime error"));

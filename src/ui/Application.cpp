@@ -4,6 +4,7 @@
 #include <string_view>
 #include "Exception.h"
 #include "Form.h"
+#include "LastResort.h"
 #include "Modules.h"
 #include "Units.h"
 #include "Win32Text.h"
@@ -62,6 +63,19 @@ void TApplication::CreateHandle()
     if (!handle_) throw Exception("アプリケーションウィンドウを作成できません");
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    // Every loop of this thread takes its posted messages through the hook:
+    // ours, a message box's, the system's move loop.
+    postedMessageFilter_ = SetWindowsHookExW(WH_GETMESSAGE, &TApplication::DropPostedSystemMessages, nullptr,
+                                             GetCurrentThreadId());
+}
+
+LRESULT CALLBACK TApplication::DropPostedSystemMessages(int code, WPARAM wParam, LPARAM lParam)
+{
+    // Windows only ever sends WM_DPICHANGED, with a pointer it owns; a
+    // posted one comes from another program and is handled as WM_NULL.
+    if (code == HC_ACTION)
+        if (auto* msg = reinterpret_cast<MSG*>(lParam); msg->message == WM_DPICHANGED) msg->message = WM_NULL;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 TApplication::~TApplication()
@@ -69,6 +83,7 @@ TApplication::~TApplication()
     pendingRelease_.clear();
     // The forms (and every other owned component) go before the window.
     DestroyComponents();
+    if (postedMessageFilter_) UnhookWindowsHookEx(postedMessageFilter_);
     if (handle_) {
         SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
         DestroyWindow(handle_);
@@ -79,24 +94,33 @@ TApplication::~TApplication()
 
 LRESULT CALLBACK TApplication::WndProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
+    // Bound once, by the creation's own WM_NCCREATE: another program can
+    // send the window one of its own, with any pointer in it.
+    if (message == WM_NCCREATE && !GetWindowLongPtrW(handle, GWLP_USERDATA)) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* self = reinterpret_cast<TApplication*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
     if (self) {
-        switch (message) {
-        case kReleaseMessage:
-            self->FreeReleasedForms();
+        // No C++ exception may unwind through Windows: a form's destructor
+        // runs here.
+        try {
+            switch (message) {
+            case kReleaseMessage:
+                self->FreeReleasedForms();
+                return 0;
+            case WM_QUERYENDSESSION:
+            case WM_ENDSESSION:
+                return self->SessionMessage(message, wParam);
+            case WM_CLOSE:
+                // The taskbar entry's Close: there is no main form to close.
+                return 0;
+            default:
+                break;
+            }
+        } catch (...) {
+            ReportHandlerError();
             return 0;
-        case WM_QUERYENDSESSION:
-        case WM_ENDSESSION:
-            return self->SessionMessage(message, wParam);
-        case WM_CLOSE:
-            // The taskbar entry's Close: there is no main form to close.
-            return 0;
-        default:
-            break;
         }
     }
     return DefWindowProcW(handle, message, wParam, lParam);
@@ -139,6 +163,17 @@ void TApplication::ShowException(const std::exception& error)
     MessageBoxW(owner ? owner : Handle(), ToWide(text).c_str(), ToWide(title_).c_str(), MB_OK | MB_ICONSTOP);
 }
 
+void TApplication::ShowCurrentException()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(UnknownError());
+    }
+}
+
 void TApplication::QueueRelease(TForm* form)
 {
     if (std::find(pendingRelease_.begin(), pendingRelease_.end(), form) != pendingRelease_.end()) return;
@@ -171,6 +206,15 @@ LRESULT TApplication::SessionMessage(UINT message, WPARAM wParam)
     // The session is ending: end the program now, through the normal exit.
     if (wParam) Halt(0);
     return 0;
+}
+
+void ReportHandlerError() noexcept
+{
+    try {
+        if (Application) Application->ShowCurrentException();
+    } catch (...) {
+        ShowBareErrorBox();
+    }
 }
 
 void Forms_Initialize() { Application = new TApplication(); }

@@ -31,6 +31,9 @@ public:
     // Reports an error raised while a dialog handles input: OnException when
     // set, otherwise the error box.
     void ShowException(const std::exception& error);
+    // The same for the error being handled, from a catch block: one from
+    // outside the standard family is reported as unknown.
+    void ShowCurrentException();
     std::function<void(const std::exception& error)> OnException;
     static AnsiString ErrorBoxText(const AnsiString& message);
 
@@ -45,10 +48,12 @@ public:
 
 private:
     static LRESULT CALLBACK WndProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK DropPostedSystemMessages(int code, WPARAM wParam, LPARAM lParam);
     void FreeReleasedForms();
     void CreateHandle();
 
     HWND handle_ = nullptr;
+    HHOOK postedMessageFilter_ = nullptr;
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
     AnsiString title_;
@@ -57,6 +62,12 @@ private:
 };
 
 extern TApplication* Application;
+
+// Reports the error being handled, from the catch block of a Windows
+// callback, and lets nothing out: a report that fails itself (no memory for
+// its text, an OnException that throws) falls back to a box that needs no
+// memory.
+void ReportHandlerError() noexcept;
 
 // Start-up and exit of the class library: create and destroy Application.
 void Forms_Initialize();

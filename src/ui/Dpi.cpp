@@ -1,11 +1,11 @@
 #include "Dpi.h"
+#include "GdiHandles.h"
 #include "Modules.h"
 
 int SystemDpi()
 {
-    HDC dc = GetDC(nullptr);
-    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
-    if (dc) ReleaseDC(nullptr, dc);
+    const ScreenDC dc;
+    const int dpi = dc ? GetDeviceCaps(dc.Handle(), LOGPIXELSY) : 0;
     return dpi > 0 ? dpi : kDesignDpi;
 }
 

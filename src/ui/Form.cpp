@@ -1,10 +1,12 @@
 #include "Form.h"
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 #include "Application.h"
 #include "Button.h"
 #include "Control.h"
 #include "Exception.h"
+#include "FontFaces.h"
 #include "Win32Text.h"
 
 namespace {
@@ -12,84 +14,76 @@ namespace {
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
+// The resolutions Windows can give a monitor: 100 % to 500 %.
+constexpr int kLowestDpi = 96;
+constexpr int kHighestDpi = 480;
+
+// The form whose window is being made on this thread. Only the
+// WM_INITDIALOG of that creation binds a window to its form: any program
+// can send a dialog another WM_INITDIALOG with any lParam.
+TForm* formBeingCreated = nullptr;
+
+// Copies from an address that came from another program, or from nowhere,
+// without faulting: only what is committed and readable is read.
+// ReadProcessMemory would do the same, but reads the host's memory where
+// 32-bit Wine runs under qemu-user.
+bool CopyFromOwnMemory(const void* from, void* to, std::size_t size)
+{
+    constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                                PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    const auto start = reinterpret_cast<std::uintptr_t>(from);
+    const std::uintptr_t end = start + size;
+    if (!from || end < start) return false;
+    for (std::uintptr_t at = start; at < end;) {
+        MEMORY_BASIC_INFORMATION region{};
+        if (!VirtualQuery(reinterpret_cast<const void*>(at), &region, sizeof region) || region.State != MEM_COMMIT ||
+            !(region.Protect & kReadable) || (region.Protect & PAGE_GUARD))
+            return false;
+        at = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
+    }
+    std::memcpy(to, from, size);
+    return true;
+}
+
 // An empty dialog template: controls are added in pixels after creation.
 struct EmptyDialogTemplate {
     DLGTEMPLATE header;
     WORD menu, windowClass, title;
 };
 
+// The windows a modal display disabled. The callbacks allocate nothing: the
+// list gets its room before the second walk, and the thread cannot make a
+// window between the two.
 struct DisabledWindows {
     HWND except;
     std::vector<HWND> windows;
+    std::size_t candidates = 0;
 };
+
+bool ToDisable(HWND window, const DisabledWindows& state)
+{
+    return window != state.except && IsWindowVisible(window) && IsWindowEnabled(window);
+}
+
+BOOL CALLBACK CountOne(HWND window, LPARAM param)
+{
+    auto* state = reinterpret_cast<DisabledWindows*>(param);
+    if (ToDisable(window, *state)) ++state->candidates;
+    return TRUE;
+}
 
 BOOL CALLBACK DisableOne(HWND window, LPARAM param)
 {
     auto* state = reinterpret_cast<DisabledWindows*>(param);
-    if (window != state->except && IsWindowVisible(window) && IsWindowEnabled(window)) {
+    if (state->windows.size() == state->windows.capacity()) return FALSE;
+    if (ToDisable(window, *state)) {
         EnableWindow(window, FALSE);
         state->windows.push_back(window);
     }
     return TRUE;
 }
 
-int CALLBACK NoteFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
-{
-    *reinterpret_cast<bool*>(found) = true;
-    return 0;
-}
-
-bool FaceInstalled(const wchar_t* face)
-{
-    LOGFONTW query{};
-    query.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(query.lfFaceName, face, LF_FACESIZE);
-    bool found = false;
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesExW(dc, &query, &NoteFaceFound, reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, dc);
-    return found;
-}
-
-// Japanese UI faces, in order of preference, for systems whose own face
-// is missing or has no Japanese glyphs.
-constexpr const wchar_t* kJapaneseFaces[] = {L"MS PGothic", L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI",
-                                             L"IPAPGothic", L"IPAGothic"};
-
 } // namespace
-
-bool FontCoversText(const LOGFONTW& font, std::wstring_view text)
-{
-    std::wstring shown;
-    for (wchar_t c : text)
-        if (c >= L' ') shown += c;
-    if (shown.empty()) return true;
-    HFONT created = CreateFontIndirectW(&font);
-    if (!created) return false;
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, created);
-    // Asked of the font the system gives for the description, which is
-    // another face where this one is missing or substituted.
-    std::vector<WORD> glyphs(shown.size());
-    const bool covered = GetGlyphIndicesW(dc, shown.c_str(), static_cast<int>(shown.size()), glyphs.data(),
-                                          GGI_MARK_NONEXISTING_GLYPHS) == shown.size() &&
-                         std::find(glyphs.begin(), glyphs.end(), WORD{0xFFFF}) == glyphs.end();
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    DeleteObject(created);
-    return covered;
-}
-
-LOGFONTW FontForText(const LOGFONTW& preferred, std::wstring_view text)
-{
-    if (FontCoversText(preferred, text)) return preferred;
-    LOGFONTW font = preferred;
-    for (const wchar_t* face : kJapaneseFaces) {
-        lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
-        if (FontCoversText(font, text)) return font;
-    }
-    return preferred;
-}
 
 TForm::TForm(TComponent* owner) : TComponent(owner)
 {
@@ -97,8 +91,10 @@ TForm::TForm(TComponent* owner) : TComponent(owner)
     tpl.header.style = kDialogStyle;
     tpl.header.dwExtendedStyle = kDialogExStyle;
     HWND ownerWindow = Application ? Application->Handle() : nullptr;
+    formBeingCreated = this;
     handle_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &tpl.header, ownerWindow, &TForm::Trampoline,
                                          reinterpret_cast<LPARAM>(this));
+    formBeingCreated = nullptr;
     if (!handle_) throw Exception("フォームを作成できません");
     // Made hidden at the origin: on the primary monitor, where a form
     // centred on the screen appears too.
@@ -108,9 +104,7 @@ TForm::TForm(TComponent* owner) : TComponent(owner)
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    fontSpec_ = metrics.lfMessageFont;
-    fontSpecDpi_ = SystemDpi();
-    MakeFont();
+    UseFont(font_.Describe(metrics.lfMessageFont, SystemDpi(), dpi_));
 }
 
 TForm::~TForm()
@@ -122,13 +116,15 @@ TForm::~TForm()
         SetWindowLongPtrW(handle_, DWLP_USER, 0);
         DestroyWindow(handle_);
     }
-    if (font_) DeleteObject(font_);
 }
 
 INT_PTR CALLBACK TForm::Trampoline(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(handle, DWLP_USER, lParam);
+        // Bound once, by the creation's own message; any later one changes nothing.
+        if (formBeingCreated && lParam == reinterpret_cast<LPARAM>(formBeingCreated) &&
+            !GetWindowLongPtrW(handle, DWLP_USER))
+            SetWindowLongPtrW(handle, DWLP_USER, lParam);
         return FALSE;
     }
     auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(handle, DWLP_USER));
@@ -136,8 +132,8 @@ INT_PTR CALLBACK TForm::Trampoline(HWND handle, UINT message, WPARAM wParam, LPA
     // No C++ exception may unwind through Windows: report it and go on.
     try {
         return form->DialogProc(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        if (Application) Application->ShowException(error);
+    } catch (...) {
+        ReportHandlerError();
     }
     return TRUE;
 }
@@ -172,15 +168,33 @@ INT_PTR TForm::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
         Close();
         return TRUE;
     case WM_DPICHANGED: {
-        // The new resolution comes from the message: Wine answers one
-        // resolution for every window whatever the message says.
-        ChangeDpi(HIWORD(wParam));
+        // Windows sends this, never posts it: the application drops a posted
+        // one before any loop dispatches it. One sent by another program may
+        // carry anything, and changes nothing unless it could be Windows':
+        // one resolution for both axes that a monitor can have, and a
+        // readable rectangle on a monitor, where Windows would move the form.
+        // The resolution comes from the message: Wine answers one resolution
+        // for every window whatever the message says.
+        const int dpi = LOWORD(wParam);
+        RECT suggested{};
+        if (dpi != HIWORD(wParam) || dpi < kLowestDpi || dpi > kHighestDpi ||
+            !CopyFromOwnMemory(reinterpret_cast<const void*>(lParam), &suggested, sizeof suggested) ||
+            IsRectEmpty(&suggested) || !MonitorFromRect(&suggested, MONITOR_DEFAULTTONULL))
+            return TRUE;
+        ChangeDpi(dpi);
         // The suggested place keeps the window where Windows moved it; the
         // size is the layout's, which measured its texts again.
-        if (const auto* suggested = reinterpret_cast<const RECT*>(lParam))
-            SetWindowPos(handle_, nullptr, suggested->left, suggested->top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(handle_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return TRUE;
+    }
+    case WM_SYSCOMMAND: {
+        // A fixed dialog has neither box, whoever sends the command: maximised
+        // it would spread its controls, minimised it would be shown again as
+        // nothing the user can reach.
+        const auto style = GetWindowLongPtrW(handle_, GWL_STYLE);
+        const WPARAM command = wParam & 0xFFF0;
+        return (command == SC_MINIMIZE && !(style & WS_MINIMIZEBOX)) ||
+               (command == SC_MAXIMIZE && !(style & WS_MAXIMIZEBOX));
     }
     case WM_QUERYENDSESSION:
     case WM_ENDSESSION:
@@ -245,26 +259,16 @@ RECT TForm::BoundsRect() const
     return r;
 }
 
-void TForm::SetFont(const LOGFONTW& font)
-{
-    fontSpec_ = font;
-    fontSpecDpi_ = dpi_;
-    MakeFont();
-}
+void TForm::SetFont(const LOGFONTW& font) { UseFont(font_.Describe(font, dpi_, dpi_)); }
 
-void TForm::MakeFont()
+void TForm::UseFont(const std::optional<OwnedFont>& replaced)
 {
-    LOGFONTW font = fontSpec_;
-    font.lfHeight = ScaleForDpi(font.lfHeight, fontSpecDpi_, dpi_);
-    HFONT created = CreateFontIndirectW(&font);
-    if (!created) return;
-    HFONT old = font_;
-    font_ = created;
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (!replaced) return;
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), FALSE);
+    // The controls that showed the replaced font leave it before it goes.
     for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Font() == old)
-            control->SetFont(font_);
-    if (old) DeleteObject(old);
+        if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Font() == replaced->Handle())
+            control->SetFont(font_.Handle());
 }
 
 LOGFONTW TForm::LayoutFont(const wchar_t* face, int designHeight, BYTE charset, bool bold) const
@@ -274,13 +278,7 @@ LOGFONTW TForm::LayoutFont(const wchar_t* face, int designHeight, BYTE charset, 
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     font.lfCharSet = charset;
     font.lfQuality = DEFAULT_QUALITY;
-    const wchar_t* chosen = nullptr;
-    if (FaceInstalled(face)) chosen = face;
-    for (const wchar_t* fallback : kJapaneseFaces)
-        if (!chosen && FaceInstalled(fallback)) chosen = fallback;
-    LOGFONTW current{};
-    if (!chosen && GetObjectW(font_, sizeof current, &current)) chosen = current.lfFaceName;
-    lstrcpynW(font.lfFaceName, chosen ? chosen : face, LF_FACESIZE);
+    ChooseLayoutFace(font, face, font_.Handle());
     return font;
 }
 
@@ -288,7 +286,7 @@ void TForm::ChangeDpi(int dpi)
 {
     if (dpi <= 0) return;
     dpi_ = dpi;
-    MakeFont();
+    UseFont(font_.SetDpi(dpi_));
     for (int i = 0; i < ComponentCount(); ++i)
         if (auto* control = dynamic_cast<TControl*>(Components(i))) control->DpiChanged(dpi);
     LayOut();
@@ -342,9 +340,9 @@ void TForm::DoShow()
     if (!OnShow) return;
     try {
         OnShow(this);
-    } catch (const std::exception& error) {
+    } catch (...) {
         // A failing show handler is reported; the form is shown anyway.
-        if (Application) Application->ShowException(error);
+        if (Application) Application->ShowCurrentException();
     }
 }
 
@@ -352,8 +350,8 @@ void TForm::DoCopy()
 {
     try {
         OnCopy(this);
-    } catch (const std::exception& error) {
-        if (Application) Application->ShowException(error);
+    } catch (...) {
+        if (Application) Application->ShowCurrentException();
     }
 }
 
@@ -363,6 +361,8 @@ class TForm::ModalScope {
 public:
     explicit ModalScope(TForm& form) : form_(form), disabled_{form.handle_, {}}
     {
+        EnumThreadWindows(GetCurrentThreadId(), &CountOne, reinterpret_cast<LPARAM>(&disabled_));
+        disabled_.windows.reserve(disabled_.candidates);
         EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(&disabled_));
         form_.modal_ = true;
     }
@@ -420,13 +420,15 @@ int TForm::ShowModal()
     modalResult_ = mrNone;
     if (Application) Application->ShowTaskbarEntry();
     DoShow();
-    PlaceOnFirstShow();
-
     WPARAM quitCode = 0;
-    bool quit = false;
-    {
+    // A quit that came while the show handler's error box was up (its loop
+    // posts it again) ends the display before the form is ever seen.
+    bool quit = TakeQuitMessage(quitCode);
+    if (!quit) {
+        PlaceOnFirstShow();
         const ModalScope modal(*this);
-        ShowWindow(handle_, SW_SHOW);
+        // Restored if something minimised or maximised it while hidden.
+        ShowWindow(handle_, IsIconic(handle_) || IsZoomed(handle_) ? SW_SHOWNORMAL : SW_SHOW);
         SetForegroundWindow(handle_);
         // The desktop may refuse the foreground; the form is still made this
         // thread's active window, or the focus could not go back to its control.
@@ -435,9 +437,22 @@ int TForm::ShowModal()
         shownBefore_ = true;
         quit = RunModalLoop(quitCode);
     }
-    // A quit message ends the display; it is posted again for the caller.
-    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    // A quit message ends the display with Cancel and the application; it is
+    // posted again for the caller.
+    if (quit) {
+        modalResult_ = mrCancel;
+        if (Application) Application->Terminate();
+        PostQuitMessage(static_cast<int>(quitCode));
+    }
     return modalResult_;
+}
+
+bool TForm::TakeQuitMessage(WPARAM& quitCode)
+{
+    MSG msg{};
+    if (!PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return false;
+    quitCode = msg.wParam;
+    return true;
 }
 
 bool TForm::RunModalLoop(WPARAM& quitCode)
@@ -447,8 +462,6 @@ bool TForm::RunModalLoop(WPARAM& quitCode)
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) {
             quitCode = got == 0 ? msg.wParam : 0;
-            modalResult_ = mrCancel;
-            if (Application) Application->Terminate();
             return true;
         }
         if (OnCopy && msg.message == WM_KEYDOWN && (msg.wParam == 'C' || msg.wParam == VK_INSERT) &&

@@ -2,10 +2,11 @@
 // A dialog-class top-level window with native controls, shown modally with
 // our own loop so that it can be shown again with its focus and position kept.
 #include <functional>
-#include <string_view>
+#include <optional>
 #include <windows.h>
 #include "Classes.h"
 #include "Dpi.h"
+#include "GdiHandles.h"
 
 class TButton;
 class TControl;
@@ -48,7 +49,7 @@ public:
     void SetPosition(TPosition position) { position_ = position; }
 
     // The font controls take when they are created; the form owns it.
-    HFONT Font() const { return font_; }
+    HFONT Font() const { return font_.Handle(); }
     // `font` is given for the form's present resolution; the form makes it
     // again at each new one.
     void SetFont(const LOGFONTW& font);
@@ -89,20 +90,22 @@ protected:
 private:
     class ModalScope;
     static INT_PTR CALLBACK Trampoline(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
-    void MakeFont();
+    // Hands the form's new font to the window and to the controls that
+    // showed the replaced one; nothing when no new font was made.
+    void UseFont(const std::optional<OwnedFont>& replaced);
     void ChangeDpi(int dpi);
     HMONITOR TargetMonitor() const;
     void DoShow();
     void DoCopy();
     // Handles messages until a result is set; true when a quit message ended it.
     bool RunModalLoop(WPARAM& quitCode);
+    // Takes a quit message that waits in the queue.
+    static bool TakeQuitMessage(WPARAM& quitCode);
     void PlaceOnFirstShow();
     void FocusOnShow();
 
     HWND handle_ = nullptr;
-    HFONT font_ = nullptr;
-    LOGFONTW fontSpec_{};
-    int fontSpecDpi_ = kDesignDpi;
+    ScaledFont font_;
     int dpi_ = kDesignDpi;
     AnsiString caption_;
     TPosition position_ = TPosition::poDesigned;
@@ -114,13 +117,6 @@ private:
     TButton* cancelButton_ = nullptr;
     int nextControlId_ = 100;
 };
-
-// Whether the font has a glyph for every character of the text that shows
-// (control characters aside).
-bool FontCoversText(const LOGFONTW& font, std::wstring_view text);
-// The preferred font where it covers the text; otherwise the same font in the
-// first Japanese UI face that does (the preferred one if none does).
-LOGFONTW FontForText(const LOGFONTW& preferred, std::wstring_view text);
 
 // Releases a form when the scope ends, on every way out.
 class ReleaseOnScopeExit {

@@ -1,5 +1,4 @@
 #include "Label.h"
-#include "Dpi.h"
 #include "Form.h"
 #include "TextMeasure.h"
 #include "Win32Text.h"
@@ -13,33 +12,20 @@ TLabel::TLabel(TComponent* owner, TForm* parent, bool wordWrap, bool showAccelCh
 
 TLabel::~TLabel()
 {
-    if (ownFont_) {
-        SetFont(nullptr);
-        DeleteObject(ownFont_);
-    }
+    // The window leaves the font before the font goes.
+    if (ownFont_.Handle()) SetFont(nullptr);
 }
 
 void TLabel::SetOwnFont(const LOGFONTW& font)
 {
-    ownFontSpec_ = font;
-    ownFontDpi_ = Parent()->PixelsPerInch();
-    MakeOwnFont(ownFontDpi_);
-}
-
-void TLabel::MakeOwnFont(int dpi)
-{
-    LOGFONTW font = ownFontSpec_;
-    font.lfHeight = ScaleForDpi(font.lfHeight, ownFontDpi_, dpi);
-    HFONT created = CreateFontIndirectW(&font);
-    if (!created) return;
-    SetFont(created);
-    if (ownFont_) DeleteObject(ownFont_);
-    ownFont_ = created;
+    const int dpi = Parent()->PixelsPerInch();
+    // The replaced font is deleted once the window has left it.
+    if (const auto replaced = ownFont_.Describe(font, dpi, dpi)) SetFont(ownFont_.Handle());
 }
 
 void TLabel::DpiChanged(int dpi)
 {
-    if (ownFont_) MakeOwnFont(dpi);
+    if (const auto replaced = ownFont_.SetDpi(dpi)) SetFont(ownFont_.Handle());
 }
 
 void TLabel::TextChanged() { AdjustSize(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Control.h"
+#include "GdiHandles.h"
 
 // A native static text that fits itself to its caption; with WordWrap it
 // keeps its width and grows downwards.
@@ -21,10 +22,6 @@ protected:
     void TextChanged() override;
 
 private:
-    void MakeOwnFont(int dpi);
-
     bool wordWrap_;
-    HFONT ownFont_ = nullptr;
-    LOGFONTW ownFontSpec_{};
-    int ownFontDpi_ = 0;
+    ScaledFont ownFont_;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 #include "Application.h"
 #include "Button.h"
+#include "FontFaces.h"
 #include "Form.h"
 #include "Image.h"
 #include "Label.h"

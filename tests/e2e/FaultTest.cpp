@@ -236,5 +236,30 @@ TEST_F(HandlerErrorTest, ErrorBoxThenTheAboutBoxWithItsPlaceholdersThenTheQuesti
     ExpectAnswered(false);
 }
 
+// A quit message while the show handler's error box is up ends the program
+// there: the About box is never shown, nor the question again.
+TEST_F(HandlerErrorTest, QuitWhileTheErrorBoxIsUpEndsWithoutShowingAnything)
+{
+    HWND question = StartAndWaitForDialog(L"", BesideDriver(L"NemusuzuNoTranslation.exe"));
+    ASSERT_NE(question, nullptr);
+    Press(question, kShiftTab);
+    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(question, kAbout));
+    Press(question, kEnter);
+    ASSERT_TRUE(WaitUntil([&] { return VisibleMessageBox(app) != nullptr; }))
+        << "no error box: " << DialogState(question);
+    // The program's own ShowWindow calls up to the error box are in the
+    // trace by now: it called them before it showed the box.
+    const size_t before = app.CallsTo("user32.ShowWindow").size();
+
+    ASSERT_TRUE(PostThreadMessageW(app.MainThreadId(), WM_QUIT, 0, 0));
+    ExpectAnswered(false);
+    const std::vector<TracedCall> calls = app.CallsTo("user32.ShowWindow");
+    for (size_t i = before; i < calls.size(); ++i)
+        if (calls[i].thread == app.MainThreadId()) {
+            EXPECT_EQ(calls[i].arguments.substr(calls[i].arguments.find(',') + 1), "00000000")
+                << "a window was shown after the quit: ShowWindow(" << calls[i].arguments << ")";
+        }
+}
+
 } // namespace
 } // namespace e2e

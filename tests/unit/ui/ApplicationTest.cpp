@@ -83,3 +83,19 @@ TEST(Application, WindowIsMadeWhenFirstNeededAndGoesWithTheObject)
     }
     EXPECT_EQ(WindowsOfThisThread(), before);
 }
+
+// Any program can send the window a WM_NCCREATE of its own: the window stays
+// bound to the object that made it, and the object still answers.
+TEST(Application, WindowStaysBoundToItsObjectAfterAnotherCreateMessage)
+{
+    TApplication second;
+    HWND window = second.Handle();
+    const LONG_PTR bound = GetWindowLongPtrW(window, GWLP_USERDATA);
+    ASSERT_EQ(bound, reinterpret_cast<LONG_PTR>(&second));
+    CREATESTRUCTW forged{};
+    forged.lpCreateParams = reinterpret_cast<void*>(0x12345678);
+    forged.lpszName = L"";
+    SendMessageW(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&forged));
+    EXPECT_EQ(GetWindowLongPtrW(window, GWLP_USERDATA), bound);
+    EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 #include <stdexcept>
 #include "Application.h"
 #include "Exception.h"
@@ -131,6 +133,65 @@ TEST_F(FormTest, ErrorInHandlersIsReportedAndDialogStays)
     EXPECT_EQ(form->ShowModal(), mrYes);
     EXPECT_EQ(reports, 2);
     EXPECT_EQ(message, "click failed");
+}
+
+namespace {
+
+// Answers each message box of this thread as it comes up, noting its text.
+class MessageBoxAnswerer {
+public:
+    MessageBoxAnswerer() { timer_ = SetTimer(nullptr, 0, 20, &MessageBoxAnswerer::Look); }
+    ~MessageBoxAnswerer() { KillTimer(nullptr, timer_); }
+    static inline std::vector<std::wstring> texts;
+
+private:
+    static BOOL CALLBACK AnswerOne(HWND window, LPARAM)
+    {
+        HWND text = GetDlgItem(window, 0xFFFF);
+        if (!IsWindowVisible(window) || !text) return TRUE;
+        wchar_t buffer[256] = {};
+        GetWindowTextW(text, buffer, 256);
+        texts.emplace_back(buffer);
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+    static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD)
+    {
+        EnumThreadWindows(GetCurrentThreadId(), &AnswerOne, 0);
+    }
+    UINT_PTR timer_;
+};
+
+} // namespace
+
+// An error of any kind that reaches a window's handler is reported there and
+// goes no further, even when the report fails too; the display goes on.
+TEST_F(FormTest, ErrorsInHandlersNeverLeaveThem)
+{
+    const struct {
+        const char* name;
+        bool reportFails;
+        std::string reported;
+        std::wstring boxText;
+    } cases[] = {{"an error from outside the standard family", false, "Unknown error", L""},
+                 {"a report that fails itself", true, "Unknown error", L"Runtime error"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string reported;
+        Application->OnException = [&](const std::exception& e) {
+            reported = e.what();
+            if (c.reportFails) throw std::runtime_error("report failed");
+        };
+        yes->OnClick = [](TObject*) { throw 42; };
+        MessageBoxAnswerer::texts.clear();
+        const MessageBoxAnswerer answerer;
+        PostClick(yes);
+        EXPECT_EQ(form->ShowModal(), mrYes);
+        EXPECT_EQ(reported, c.reported);
+        const std::vector<std::wstring> boxes = c.boxText.empty() ? std::vector<std::wstring>{}
+                                                                   : std::vector<std::wstring>{c.boxText};
+        EXPECT_EQ(MessageBoxAnswerer::texts, boxes);
+    }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Button.h"
 #include "Control.h"
+#include "FontFaces.h"
 #include "Form.h"
 #include "Image.h"
 #include "Label.h"
