@@ -51,6 +51,26 @@ protected:
         EXPECT_EQ(Files(L"version.dll.loaded").size(), 1u) << "the plant does not work: the test would prove nothing";
         DeleteFileW((Folder() + L"version.dll.loaded").c_str());
     }
+
+    // From the question: the About box, its version texts and a link
+    // button, back, then No.
+    void UseTheAboutBoxAndAnswer(HWND question)
+    {
+        ASSERT_NE(question, nullptr);
+        Press(question, kShiftTab);
+        ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(question, kAbout));
+        HWND box = PressAbout(question);
+        ASSERT_NE(box, nullptr);
+        const std::vector<std::wstring> lines = StaticTexts(box);
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[1], L"1.0.0.0") << "the version block is read through the system's version.dll";
+        Press(box, {'R', false, true});
+        EXPECT_TRUE(WaitUntil([&] { return OpenedPages(box).size() == 1; })) << "no ShellExecuteW call traced";
+        Press(box, {'C', false, true});
+        ASSERT_NO_FATAL_FAILURE(ExpectBackWithFocusOnAbout(question));
+        Press(question, {'N', false, true});
+        ExpectAnswered(false);
+    }
 };
 
 TEST_F(PlantedDllTest, ProgramLoadsNoneOfThem)
@@ -58,20 +78,33 @@ TEST_F(PlantedDllTest, ProgramLoadsNoneOfThem)
     const std::vector<std::wstring> planted = Files(L"*.dll");
     if (planted.empty()) GTEST_SKIP() << "no DLLs planted beside the program (run-planted.sh plants them)";
     ASSERT_NO_FATAL_FAILURE(ExpectNaiveLoaderTakesThePlant());
+    ASSERT_NO_FATAL_FAILURE(UseTheAboutBoxAndAnswer(StartAndWaitForDialog()));
+    EXPECT_EQ(Listed(Files(L"*.loaded")), "") << "planted: " << Listed(planted);
+}
 
-    HWND question = nullptr;
-    HWND box = StartAndOpenAbout(question);
-    ASSERT_NE(box, nullptr);
-    const std::vector<std::wstring> lines = StaticTexts(box);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1], L"1.0.0.0") << "the version block is read through the system's version.dll";
-    Press(box, {'R', false, true});
-    EXPECT_TRUE(WaitUntil([&] { return OpenedPages(box).size() == 1; })) << "no ShellExecuteW call traced";
-    Press(box, {'C', false, true});
-    ASSERT_NO_FATAL_FAILURE(ExpectBackWithFocusOnAbout(question));
-    Press(question, {'N', false, true});
-    ExpectAnswered(false);
+// Run by run-planted.sh with ole32, combase and rpcrt4 planted. On Windows
+// these are known DLLs, always taken from System32. Wine's imm32 delay-loads
+// ole32 with the program's folder first in its search path while the first
+// dialog is shown, and the program's own COM call then lands in the plant
+// and fails. Seen, that is a known Wine limit.
+class PlantedKnownDllTest : public PlantedDllTest {};
 
+TEST_F(PlantedKnownDllTest, ProgramLoadsNoneOfThemUnlessWineDoes)
+{
+    const std::vector<std::wstring> planted = Files(L"*.dll");
+    if (planted.empty()) GTEST_SKIP() << "no DLLs planted beside the program (run-planted.sh plants them)";
+    HWND question = StartAndWaitForDialog();
+    ASSERT_NE(question, nullptr);
+    // Once it has the focus the question has been shown and activated.
+    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(question, kYes));
+    const std::vector<std::string> wineLoadedIt = app.TraceLines("failed to delay load ole32.dll.CoRegisterInitializeSpy");
+    if (!wineLoadedIt.empty() && !Files(L"ole32.dll.loaded").empty()) {
+        Press(question, {'N', false, true});
+        ExpectAnswered(false);
+        GTEST_SKIP() << "known Wine limit: imm32 took the planted ole32.dll from the program's folder ("
+                     << wineLoadedIt.front() << ")";
+    }
+    ASSERT_NO_FATAL_FAILURE(UseTheAboutBoxAndAnswer(question));
     EXPECT_EQ(Listed(Files(L"*.loaded")), "") << "planted: " << Listed(planted);
 }
 

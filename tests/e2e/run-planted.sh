@@ -11,7 +11,8 @@ shift 6
 # comctl32 comes through the manifest's side-by-side assembly; the others
 # with user32 and the About box (kernelbase and Wine's own drivers load with
 # the process, before any line of the program runs, as on Windows).
-names="version uxtheme msimg32 comctl32 zlib1 ucrtbase win32u"
+# NEMUSUZU_PLANTED_NAMES plants others instead.
+names="${NEMUSUZU_PLANTED_NAMES:-version uxtheme msimg32 comctl32 zlib1 ucrtbase win32u}"
 rm -rf "$folder"
 mkdir -p "$folder"
 cp "$program" "$naive" "$folder/"
