@@ -73,6 +73,7 @@ LRESULT CALLBACK TApplication::DropPostedSystemMessages(int code, WPARAM wParam,
 {
     // Windows only ever sends WM_DPICHANGED, with a pointer it owns; a
     // posted one comes from another program and is handled as WM_NULL.
+    // Nothing here can throw.
     if (code == HC_ACTION)
         if (auto* msg = reinterpret_cast<MSG*>(lParam); msg->message == WM_DPICHANGED) msg->message = WM_NULL;
     return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -51,9 +51,9 @@ struct EmptyDialogTemplate {
     WORD menu, windowClass, title;
 };
 
-// The windows a modal display disabled. The callbacks allocate nothing: the
-// list gets its room before the second walk, and the thread cannot make a
-// window between the two.
+// The windows a modal display disabled. The walk's callbacks cannot throw,
+// so they need no guard: they allocate nothing, since the list gets its room
+// before the second walk, and the thread cannot make a window between the two.
 struct DisabledWindows {
     HWND except;
     std::vector<HWND> windows;

@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Button.h"
 #include "Form.h"
+#include "GdiHandles.h"
 #include "Graphics.h"
 #include "Image.h"
 #include "Label.h"
@@ -127,6 +128,34 @@ TEST_F(QuestionAtResolution, ChangeWhileShownKeepsFocusResultAndPlace)
     EXPECT_EQ(bounds.top, suggested.top);
     EXPECT_EQ(focus, no.Handle());
     ExpectLaidOut(*dialog, 144);
+}
+
+// The font follows each resolution from the one it was described for, and
+// the font it replaced lives until its users have left it.
+TEST(ScaledFontTest, MadeAgainPerResolutionAndTheReplacedOneGoesLast)
+{
+    LOGFONTW description{};
+    description.lfHeight = -12;
+    lstrcpynW(description.lfFaceName, L"Tahoma", LF_FACESIZE);
+    ScaledFont font;
+    EXPECT_FALSE(font.SetDpi(144)) << "nothing described yet";
+    const auto first = font.Describe(description, 96, 120);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Handle(), nullptr) << "there was no font before";
+    EXPECT_EQ(FontHeight(font.Handle()), -15);
+
+    const HFONT at120 = font.Handle();
+    {
+        const auto replaced = font.SetDpi(144);
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(replaced->Handle(), at120);
+        LOGFONTW stillThere{};
+        EXPECT_NE(GetObjectW(at120, sizeof stillThere, &stillThere), 0) << "deleted while its users held it";
+        EXPECT_EQ(FontHeight(font.Handle()), -18);
+    }
+    LOGFONTW gone{};
+    EXPECT_EQ(GetObjectW(at120, sizeof gone, &gone), 0) << "the replaced font was not deleted";
+    EXPECT_EQ(font.DescriptionAt(96).lfHeight, -12);
 }
 
 } // namespace
