@@ -197,19 +197,28 @@ TEST_F(NormalEndTest, BodyThatReturnsEndsTheUnitsTheSameWayWithCodeZero)
 
 // Nemusuzu.exe linked again with a version block that has no translation
 // table: the About box's show handler fails on its first read.
-class HandlerErrorTest : public ProgramTest {};
+class HandlerErrorTest : public ProgramTest {
+protected:
+    // Starts that copy and presses "About ..."; the error box, or null.
+    HWND OpenErrorBox(HWND& question)
+    {
+        question = StartAndWaitForDialog(L"", BesideDriver(L"NemusuzuNoTranslation.exe"));
+        if (!question) return nullptr;
+        Press(question, kShiftTab);
+        ExpectFocusOn(question, kAbout);
+        Press(question, kEnter);
+        HWND box = nullptr;
+        EXPECT_TRUE(WaitUntil([&] { return (box = VisibleMessageBox(app)) != nullptr; }))
+            << "no error box: " << DialogState(question);
+        return box;
+    }
+};
 
 TEST_F(HandlerErrorTest, ErrorBoxThenTheAboutBoxWithItsPlaceholdersThenTheQuestion)
 {
-    HWND question = StartAndWaitForDialog(L"", BesideDriver(L"NemusuzuNoTranslation.exe"));
-    ASSERT_NE(question, nullptr);
-    Press(question, kShiftTab);
-    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(question, kAbout));
-    Press(question, kEnter);
-
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (box = VisibleMessageBox(app)) != nullptr; }))
-        << "no error box: " << DialogState(question);
+    HWND question = nullptr;
+    HWND box = OpenErrorBox(question);
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(WindowText(box), kApplicationTitle);
     // The message ends in neither "." nor "。": the error box adds ".".
     EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), L"情報の取得に失敗しました.");
@@ -240,13 +249,8 @@ TEST_F(HandlerErrorTest, ErrorBoxThenTheAboutBoxWithItsPlaceholdersThenTheQuesti
 // there: the About box is never shown, nor the question again.
 TEST_F(HandlerErrorTest, QuitWhileTheErrorBoxIsUpEndsWithoutShowingAnything)
 {
-    HWND question = StartAndWaitForDialog(L"", BesideDriver(L"NemusuzuNoTranslation.exe"));
-    ASSERT_NE(question, nullptr);
-    Press(question, kShiftTab);
-    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(question, kAbout));
-    Press(question, kEnter);
-    ASSERT_TRUE(WaitUntil([&] { return VisibleMessageBox(app) != nullptr; }))
-        << "no error box: " << DialogState(question);
+    HWND question = nullptr;
+    ASSERT_NE(OpenErrorBox(question), nullptr);
     // The program's own ShowWindow calls up to the error box are in the
     // trace by now: it called them before it showed the box.
     const size_t before = app.CallsTo("user32.ShowWindow").size();
