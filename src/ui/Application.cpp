@@ -8,12 +8,15 @@
 #include "Modules.h"
 #include "Units.h"
 #include "Win32Text.h"
+#include "WindowOwners.h"
 
 TApplication* Application = nullptr;
 
 namespace {
 constexpr wchar_t kWindowClass[] = L"NemusuzuApplication";
 constexpr UINT kReleaseMessage = WM_APP + 1;
+// Application objects by their windows: a test makes a second one.
+WindowOwners<TApplication> applications;
 }
 
 TApplication::TApplication() : TComponent(nullptr)
@@ -57,10 +60,16 @@ void TApplication::CreateHandle()
     // One pixel, off the screen: a window of no size is never really shown
     // under some desktops, and the keyboard focus cannot rest on it while a
     // form is hidden and shown again.
-    handle_ = CreateWindowExW(0, kWindowClass, ToWide(title_).c_str(),
-                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, -100, -100, 1, 1, nullptr, nullptr,
-                              instance, this);
-    if (!handle_) throw Exception("アプリケーションウィンドウを作成できません");
+    const std::wstring title = ToWide(title_);
+    {
+        const WindowOwners<TApplication>::Creating creating(applications, this);
+        handle_ = CreateWindowExW(0, kWindowClass, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                  -100, -100, 1, 1, nullptr, nullptr, instance, nullptr);
+    }
+    if (!handle_) {
+        applications.Unbind(this);
+        throw Exception("アプリケーションウィンドウを作成できません");
+    }
     SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
     // Every loop of this thread takes its posted messages through the hook:
@@ -85,10 +94,8 @@ TApplication::~TApplication()
     // The forms (and every other owned component) go before the window.
     DestroyComponents();
     if (postedMessageFilter_) UnhookWindowsHookEx(postedMessageFilter_);
-    if (handle_) {
-        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
-        DestroyWindow(handle_);
-    }
+    applications.Unbind(this);
+    if (handle_) DestroyWindow(handle_);
     if (icon_) DestroyIcon(icon_);
     if (smallIcon_) DestroyIcon(smallIcon_);
 }
@@ -97,11 +104,8 @@ LRESULT CALLBACK TApplication::WndProc(HWND handle, UINT message, WPARAM wParam,
 {
     // Bound once, by the creation's own WM_NCCREATE: another program can
     // send the window one of its own, with any pointer in it.
-    if (message == WM_NCCREATE && !GetWindowLongPtrW(handle, GWLP_USERDATA)) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<TApplication*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+    if (message == WM_NCCREATE) applications.BindIfCreating(handle);
+    TApplication* self = applications.Find(handle);
     if (self) {
         // No C++ exception may unwind through Windows: a form's destructor
         // runs here.

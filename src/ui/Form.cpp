@@ -8,6 +8,7 @@
 #include "Exception.h"
 #include "FontFaces.h"
 #include "Win32Text.h"
+#include "WindowOwners.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr int kLowestDpi = 96;
 constexpr int kHighestDpi = 480;
 
-// The form whose window is being made on this thread. Only the
-// WM_INITDIALOG of that creation binds a window to its form: any program
-// can send a dialog another WM_INITDIALOG with any lParam.
-TForm* formBeingCreated = nullptr;
+// The program's forms by their windows. Only the WM_INITDIALOG of a form's
+// own creation binds its window: any program can send a dialog another one,
+// with any lParam.
+WindowOwners<TForm> forms;
 
 // Copies from an address that came from another program, or from nowhere,
 // without faulting: only what is committed and readable is read.
@@ -91,11 +92,15 @@ TForm::TForm(TComponent* owner) : TComponent(owner)
     tpl.header.style = kDialogStyle;
     tpl.header.dwExtendedStyle = kDialogExStyle;
     HWND ownerWindow = Application ? Application->Handle() : nullptr;
-    formBeingCreated = this;
-    handle_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &tpl.header, ownerWindow, &TForm::Trampoline,
-                                         reinterpret_cast<LPARAM>(this));
-    formBeingCreated = nullptr;
-    if (!handle_) throw Exception("フォームを作成できません");
+    {
+        const WindowOwners<TForm>::Creating creating(forms, this);
+        handle_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &tpl.header, ownerWindow, &TForm::Trampoline,
+                                             0);
+    }
+    if (!handle_) {
+        forms.Unbind(this);
+        throw Exception("フォームを作成できません");
+    }
     // Made hidden at the origin: on the primary monitor, where a form
     // centred on the screen appears too.
     dpi_ = MonitorDpi(TargetMonitor());
@@ -112,22 +117,18 @@ TForm::~TForm()
     if (Application) Application->FormDestroyed(this);
     // Controls first: each destroys its own window.
     DestroyComponents();
-    if (handle_) {
-        SetWindowLongPtrW(handle_, DWLP_USER, 0);
-        DestroyWindow(handle_);
-    }
+    forms.Unbind(this);
+    if (handle_) DestroyWindow(handle_);
 }
 
 INT_PTR CALLBACK TForm::Trampoline(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
         // Bound once, by the creation's own message; any later one changes nothing.
-        if (formBeingCreated && lParam == reinterpret_cast<LPARAM>(formBeingCreated) &&
-            !GetWindowLongPtrW(handle, DWLP_USER))
-            SetWindowLongPtrW(handle, DWLP_USER, lParam);
+        forms.BindIfCreating(handle);
         return FALSE;
     }
-    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(handle, DWLP_USER));
+    TForm* form = forms.Find(handle);
     if (!form) return FALSE;
     // No C++ exception may unwind through Windows: report it and go on.
     try {

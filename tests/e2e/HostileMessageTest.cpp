@@ -1,6 +1,6 @@
 // Messages that only Windows or the dialog manager send, sent or posted by
-// another program with parameters of its choosing. Each dialog must change
-// nothing, fault nothing and go on answering.
+// another program with parameters of its choosing, and the window's user data
+// rewritten. Each dialog must change nothing, fault nothing and go on answering.
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -10,7 +10,9 @@ namespace e2e {
 namespace {
 
 enum class Target { Question, AboutBox };
-enum class Delivery { Sent, Posted };
+// Sent or posted as `message`; or written into the window's user data
+// (DWLP_USER), which any program can do.
+enum class Delivery { Sent, Posted, UserData };
 
 // What lParam is.
 enum class Pointer {
@@ -43,6 +45,7 @@ const HostileCase kCases[] = {
     {"InitDialogSentWithNull", Delivery::Sent, WM_INITDIALOG, 0, Pointer::Null},
     {"InitDialogSentWithGarbage", Delivery::Sent, WM_INITDIALOG, 0, Pointer::Garbage},
     {"InitDialogPostedWithGarbage", Delivery::Posted, WM_INITDIALOG, 0, Pointer::Garbage},
+    {"UserDataOverwrittenWithGarbage", Delivery::UserData, 0, 0, Pointer::Garbage},
     {"DpiChangePostedWithGarbage", Delivery::Posted, WM_DPICHANGED, Dpi(144), Pointer::Garbage},
     {"DpiChangePostedWithSuggestedRect", Delivery::Posted, WM_DPICHANGED, Dpi(144), Pointer::SuggestedRect},
     {"DpiChangeSentWithDpi0", Delivery::Sent, WM_DPICHANGED, Dpi(0), Pointer::SuggestedRect},
@@ -104,6 +107,10 @@ protected:
     {
         const HostileCase& c = std::get<1>(GetParam());
         const LPARAM lParam = MakePointer(c.pointer, target);
+        if (c.delivery == Delivery::UserData) {
+            SetWindowLongPtrW(target, DWLP_USER, lParam);
+            return;
+        }
         if (c.delivery == Delivery::Posted) {
             EXPECT_TRUE(PostMessageW(target, c.message, c.wParam, lParam));
             return;

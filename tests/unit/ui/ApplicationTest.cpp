@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Application.h"
+#include "Form.h"
 
 TEST(Application, TitleIsTheApplicationWindowsText)
 {
@@ -84,18 +85,27 @@ TEST(Application, WindowIsMadeWhenFirstNeededAndGoesWithTheObject)
     EXPECT_EQ(WindowsOfThisThread(), before);
 }
 
-// Any program can send the window a WM_NCCREATE of its own: the window stays
-// bound to the object that made it, and the object still answers.
-TEST(Application, WindowStaysBoundToItsObjectAfterAnotherCreateMessage)
+// Any program can send the window a creation message of its own, or rewrite
+// its user data: the window stays bound to the object that made it, which
+// still frees the forms released to it.
+TEST(Application, WindowStaysBoundToItsObjectWhateverOthersWriteToIt)
 {
+    struct TrackedForm : TForm {
+        TrackedForm(TComponent* owner, bool& destroyed) : TForm(owner), destroyed_(destroyed) {}
+        ~TrackedForm() override { destroyed_ = true; }
+        bool& destroyed_;
+    };
     TApplication second;
     HWND window = second.Handle();
-    const LONG_PTR bound = GetWindowLongPtrW(window, GWLP_USERDATA);
-    ASSERT_EQ(bound, reinterpret_cast<LONG_PTR>(&second));
     CREATESTRUCTW forged{};
     forged.lpCreateParams = reinterpret_cast<void*>(0x12345678);
     forged.lpszName = L"";
     SendMessageW(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&forged));
-    EXPECT_EQ(GetWindowLongPtrW(window, GWLP_USERDATA), bound);
-    EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, 0), TRUE);
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0x12345678);
+
+    bool destroyed = false;
+    second.QueueRelease(new TrackedForm(&second, destroyed));
+    MSG msg;
+    while (!destroyed && PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    EXPECT_TRUE(destroyed) << "the released form was not freed";
 }
