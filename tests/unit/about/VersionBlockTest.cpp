@@ -10,6 +10,7 @@
 #include "AboutTestSupport.h"
 #include "Exception.h"
 #include "KRNGUICommonAboutForm.h"
+#include "VersionInfo.h"
 
 namespace {
 
@@ -139,10 +140,10 @@ TEST_P(ProgramBlock, HoldsTheProductValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ProgramBlock,
-    ::testing::Values(std::pair{vkProductName, "KIRNAVO ねむ鈴"}, std::pair{vkFileVersion, "1.0.0.0"},
+    ::testing::Values(std::pair{vkProductName, "KIRNAVO ねむ鈴"}, std::pair{vkFileVersion, NEMUSUZU_FILE_VERSION},
                       std::pair{vkCompanyName, "株式会社キルナヴォ"}, std::pair{vkComments, "ログオフします"},
                       std::pair{vkFileDescription, "KIRNAVO ねむ鈴"}, std::pair{vkInternalName, "Nemusuzu"},
-                      std::pair{vkOriginalFilename, "Nemusuzu.exe"}, std::pair{vkProductVersion, "1.0.0.0"},
+                      std::pair{vkOriginalFilename, "Nemusuzu.exe"}, std::pair{vkProductVersion, NEMUSUZU_FILE_VERSION},
                       std::pair{vkLegalTrademarks, ""}, std::pair{vkPrivateBuild, nullptr},
                       std::pair{vkSpecialBuild, nullptr}),
     [](const auto& info) { return std::string(VersionInfoKeys.at(info.param.first)); });
