@@ -11,7 +11,18 @@ set(NEMUSUZU_PURE_ABOUT_SOURCES src/about/VersionText.cpp)
 set(NEMUSUZU_PURE_SOURCES
   ${NEMUSUZU_PURE_RUNTIME_SOURCES} ${NEMUSUZU_PURE_COMMON_SOURCES} ${NEMUSUZU_PURE_ABOUT_SOURCES})
 
-# Sets out_var to the pure sources of one layer as full paths.
+# The unit tests of that code, which need no windows either: the Windows
+# build runs them under Wine with the rest of their layer's tests, the
+# native build under the sanitizers. One list for both builds.
+set(NEMUSUZU_PURE_RUNTIME_TESTS
+  tests/unit/runtime/CommandLineTest.cpp tests/unit/runtime/TrimTest.cpp tests/unit/runtime/HexTextTest.cpp
+  tests/unit/runtime/TypeNameTest.cpp)
+set(NEMUSUZU_PURE_COMMON_TESTS
+  tests/unit/common/CommonTestSupport.cpp tests/unit/common/KRNExceptionTest.cpp tests/unit/common/KRNMsgTest.cpp
+  tests/unit/common/KExceptionMsgTest.cpp tests/unit/common/TextRoutinesTest.cpp)
+set(NEMUSUZU_PURE_ABOUT_TESTS tests/unit/about/VersionTextTest.cpp)
+
+# Sets out_var to the pure sources (or tests) of one layer as full paths.
 function(nemusuzu_pure_sources out_var layer_list)
   list(TRANSFORM ${layer_list} PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE paths)
   set(${out_var} ${paths} PARENT_SCOPE)

@@ -5,10 +5,17 @@ export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
 step() { echo; echo "=== $*"; }
 
+# Configures the build folder and builds the given targets, or everything.
+# NEMUSUZU_WERROR=ON (the test command sets it) makes warnings in our own
+# code errors; the folder keeps the setting until it is given again.
+# Usage: build_all [target...]
 build_all() {
-  step "configuring and building in $BUILD_DIR"
-  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" >/dev/null
-  cmake --build "$BUILD_DIR" -j "$(nproc)" -- --no-print-directory
+  local targets=() t
+  for t in "$@"; do targets+=(--target "$t"); done
+  step "configuring and building ${*:-everything} in $BUILD_DIR"
+  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
+    ${NEMUSUZU_WERROR:+-DNEMUSUZU_WERROR="$NEMUSUZU_WERROR"} >/dev/null
+  cmake --build "$BUILD_DIR" "${targets[@]}" -j "$(nproc)" -- --no-print-directory
 }
 
 XVFB_PID=""
@@ -49,4 +56,21 @@ stop_wine_and_display() {
 prepare_prefix() {
   . "$ROOT/scripts/wine-env.sh"
   make_prefix_once
+}
+
+# The prefix and Wine's services, stopped (with a private display, if one
+# was started) when the script exits.
+start_wine() {
+  trap stop_wine_and_display EXIT
+  prepare_prefix
+  start_wine_services
+}
+
+# What the README commands' Wine runs start with: a private display (see
+# start_private_display; `bare` leaves the window manager out), then Wine.
+# Usage: start_display_and_wine [bare]
+start_display_and_wine() {
+  step "starting a private X display and Wine"
+  start_private_display "$@"
+  start_wine
 }

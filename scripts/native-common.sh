@@ -5,9 +5,14 @@ FUZZ_TARGETS=(command_line_fuzz text_routines_fuzz)
 
 build_native() {
   step "configuring and building the native sanitizer build in $NATIVE_DIR"
-  cmake -S "$ROOT/tests/native" -B "$NATIVE_DIR" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake -S "$ROOT/tests/native" -B "$NATIVE_DIR" -DCMAKE_CXX_COMPILER=clang++ \
+    ${NEMUSUZU_WERROR:+-DNEMUSUZU_WERROR="$NEMUSUZU_WERROR"} >/dev/null
   cmake --build "$NATIVE_DIR" -j "$(nproc)" -- --no-print-directory
 }
+
+# Succeeds for a whole number of seconds above 0; libFuzzer reads 0 as "no
+# limit", and a text it cannot read as 0 too.
+positive_seconds() { [[ ${1:-} =~ ^[1-9][0-9]*$ ]]; }
 
 # Runs each fuzz target for $1 seconds, starting from the seeds in
 # tests/fuzz/corpus and from what earlier runs in this build folder found.

@@ -8,17 +8,10 @@ case $runs in '' | *[!0-9]* | 0) echo "runs must be a positive number" >&2; exit
 [ "$runs" -ge 10 ] || echo "note: fewer than 10 runs give a quick look only; the medians are meant for 10 or more"
 step "installing what is missing"
 "$ROOT/scripts/install-deps.sh"
-build_all
+# The driver depends on the program and the two minimal programs.
+build_all bench_driver
 
-if [ -z "${DISPLAY:-}" ]; then
-  step "no display: starting a private Xvfb"
-  start_private_display
-fi
-trap stop_wine_and_display EXIT
-prepare_prefix
-start_wine_services
-
-winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+if [ -z "${DISPLAY:-}" ]; then start_display_and_wine; else start_wine; fi
 bench="$BUILD_DIR/tests/bench"
 if runs_under_qemu; then how="32-bit Wine under qemu-user"; else how="native 32-bit Wine"; fi
 step "benchmark: $runs runs (DISPLAY=$DISPLAY)"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Nemusuzu.exe and runs it under Wine.
+# Installs what is missing, builds Nemusuzu.exe (and nothing else) and runs
+# it under Wine.
 # With DISPLAY set it opens there; without one it runs on a private Xvfb,
 # saves screenshots under the build folder and answers No.
 . "$(dirname "$0")/common.sh"
 step "installing what is missing"
 "$ROOT/scripts/install-deps.sh"
-build_all
+build_all Nemusuzu
 EXE="$BUILD_DIR/src/program/Nemusuzu.exe"
 
 # Under Wine a log-off shows nothing: Wine's relay trace of the one call
@@ -43,11 +44,8 @@ fi
 
 SHOTS="$BUILD_DIR/screenshots"
 mkdir -p "$SHOTS"
-step "no display: starting a private Xvfb"
-start_private_display
-trap stop_wine_and_display EXIT
-prepare_prefix
-start_wine_services
+echo "no display: running on a private one"
+start_display_and_wine
 
 # Waits until the active window's title matches the pattern, so that keys
 # typed next reach it; gives up at once when the program has ended (a force

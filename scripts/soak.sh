@@ -22,16 +22,13 @@ if [ $busy = yes ] && ! command -v stress-ng >/dev/null 2>&1; then
 fi
 build_all
 
-step "starting a private X display and Wine"
-start_private_display
+start_display_and_wine
 LOAD_PID=""
 cleanup() {
   [ -n "$LOAD_PID" ] && kill "$LOAD_PID" 2>/dev/null || true
   stop_wine_and_display
 }
 trap cleanup EXIT
-prepare_prefix
-start_wine_services
 if [ $busy = yes ]; then
   stress-ng --cpu 0 --timeout 0 >/dev/null 2>&1 </dev/null &
   LOAD_PID=$!

@@ -30,6 +30,9 @@ if runs_under_qemu; then
   export LD_PRELOAD="/usr/local/lib/qemu-wine/\$LIB/libqemuwine.so${LD_PRELOAD:+:$LD_PRELOAD}"
 fi
 
+# A Linux path as Wine's programs see it (Wine shows the root as Z:).
+winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+
 # Output of Wine's background services must not reach a test runner.
 quiet() { "$@" >/dev/null 2>&1 </dev/null; }
 

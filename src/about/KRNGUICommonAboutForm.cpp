@@ -15,17 +15,13 @@
 #include "VersionText.h"
 #include "Win32Text.h"
 
-const std::array<const char*, 12> VersionInfoKeys = {
+const std::array<const char*, vkCount> VersionInfoKeys = {
     "Comments",     "CompanyName",      "FileDescription", "FileVersion",    "InternalName", "LegalCopyright",
     "LegalTrademarks", "OriginalFilename", "PrivateBuild", "ProductName", "ProductVersion", "SpecialBuild",
 };
 
 namespace {
 
-constexpr std::uint8_t kCompanyName = 1;
-constexpr std::uint8_t kFileVersion = 3;
-constexpr std::uint8_t kLegalCopyright = 5;
-constexpr std::uint8_t kProductName = 9;
 constexpr char kCaptionSuffix[] = " のバージョン情報";
 
 // version.dll is not a known DLL: it is loaded from System32 only, never
@@ -135,15 +131,15 @@ void T_KRNGUICommonAboutForm::FormShow(TObject* sender)
 {
     if (useVersionInfoFromFile_) {
         AnsiString caption;
-        GetVersionInfoValue(kProductName, caption);
+        GetVersionInfoValue(vkProductName, caption);
         SetCaption(caption + kCaptionSuffix);
         auto icon = std::make_unique<TIcon>();
         icon->CopyFrom(Application->Icon());
         imgAppIcon->Picture()->SetGraphic(std::move(icon));
         imgAppIcon->Invalidate();
         const std::pair<TLabel*, std::uint8_t> lines[] = {
-            {lblProductName, kProductName}, {lblProductVersion, kFileVersion},
-            {lblCompanyName, kCompanyName}, {lblCopyright, kLegalCopyright}};
+            {lblProductName, vkProductName}, {lblProductVersion, vkFileVersion},
+            {lblCompanyName, vkCompanyName}, {lblCopyright, vkLegalCopyright}};
         for (const auto& [label, key] : lines) {
             AnsiString text;
             GetVersionInfoValue(key, text);

@@ -6,8 +6,25 @@
 #include <string>
 #include "KRNBaseCommonAboutForm.h"
 
+// Indices into VersionInfoKeys, for the dialog and its tests alike.
+enum VersionInfoKey : std::uint8_t {
+    vkComments,
+    vkCompanyName,
+    vkFileDescription,
+    vkFileVersion,
+    vkInternalName,
+    vkLegalCopyright,
+    vkLegalTrademarks,
+    vkOriginalFilename,
+    vkPrivateBuild,
+    vkProductName,
+    vkProductVersion,
+    vkSpecialBuild,
+    vkCount
+};
+
 // The standard key names of a version block's string table.
-extern const std::array<const char*, 12> VersionInfoKeys;
+extern const std::array<const char*, vkCount> VersionInfoKeys;
 
 class T_KRNGUICommonAboutForm : public T_KRNBaseCommonAboutForm {
 public:

@@ -6,13 +6,14 @@
 struct TKAnsiTextRules {
     // True for a first byte of a double-byte character.
     bool (*isLeadByte)(unsigned char byte);
-    // Case-sensitive equality of two texts.
+    // Equality of two texts by the user's locale, case- and width-sensitive.
     bool (*sameText)(std::string_view a, std::string_view b);
 };
 
 // The rules the routines follow unless a test puts in others: code page
 // 932's lead bytes, whatever code page the system runs under, since every
-// text of the program is in code page 932 (KRNAnsiTextCP932.cpp).
+// text of the program is in code page 932 (KRNAnsiTextCP932.cpp), and
+// CompareStringW on the user's locale (KRNSameText.cpp).
 bool DefaultIsLeadByte(unsigned char byte);
 bool DefaultSameText(std::string_view a, std::string_view b);
 

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr const char* kForceSwitches[] = {"/f", "/F", "-f", "-F"};
+// Compared in this order.
+constexpr const char* ForceSwitches[] = {"/f", "/F", "-f", "-F"};
 constexpr char kApplicationTitle[] = "KIRNAVO ねむ鈴";
 constexpr char kDialogMessage[] = "\r\nログオフしますか？";
 constexpr char kDialogCaption[] = "ねむ鈴";
@@ -18,14 +19,12 @@ constexpr char kAboutCaption[] = "About ...";
 constexpr char kAppendixLine1[] =
     "このプログラムは米Developer Express社のExpressQuantumGrid Suiteコンポーネントを使用しています。";
 constexpr char kAppendixLine2[] = "ExpressQuantumGridは米Developer Express社の登録商標です。";
-// The builder names each button after its kind.
-constexpr char kOkButtonName[] = "OK";
 
 } // namespace
 
 bool IsForceSwitch(const AnsiString& argument)
 {
-    for (const char* forceSwitch : kForceSwitches)
+    for (const char* forceSwitch : ForceSwitches)
         if (argument == forceSwitch) return true;
     return false;
 }
@@ -60,7 +59,7 @@ void ProgramBody()
     const ReleaseOnScopeExit release(dialog);
 
     dialog->SetCaption(kDialogCaption);
-    ComponentNamed<TButton>(*dialog, kOkButtonName).SetCaption(kAboutCaption);
+    ComponentNamed<TButton>(*dialog, MessageDialogName::OK).SetCaption(kAboutCaption);
     // A quit message ends every modal display; once one has, the question is
     // not shown again, also not after the About box it ended.
     while (!Application->Terminated()) {

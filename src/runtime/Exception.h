@@ -1,5 +1,7 @@
 #pragma once
-// Root of the errors the program raises; carries a code page 932 message.
+// Root of the errors the program raises; carries a code page 932 message
+// and a help context (0 unless set), the fields every descendant's own
+// fields follow.
 #include <exception>
 #include "AnsiString.h"
 
@@ -9,6 +11,9 @@ public:
     ~Exception() override = default;
 
     const AnsiString& Message() const noexcept { return message_; }
+    // Nothing in this program reads it; a host with a help file may.
+    int HelpContext() const noexcept { return helpContext_; }
+    void SetHelpContext(int context) noexcept { helpContext_ = context; }
     // Address of the code that created the error, for the last-resort report.
     const void* Address() const noexcept { return address_; }
     virtual const char* ClassName() const noexcept { return "Exception"; }
@@ -19,5 +24,6 @@ protected:
 
 private:
     AnsiString message_;
+    int helpContext_ = 0;
     const void* address_;
 };

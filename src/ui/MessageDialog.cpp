@@ -23,17 +23,17 @@ struct ButtonKind {
 
 // The fixed order in which buttons appear, with their names and captions.
 constexpr ButtonKind kButtonKinds[] = {
-    {TMsgDlgBtn::mbYes, "Yes", "はい(&Y)", mrYes},
-    {TMsgDlgBtn::mbNo, "No", "いいえ(&N)", mrNo},
-    {TMsgDlgBtn::mbOK, "OK", "OK", mrOk},
-    {TMsgDlgBtn::mbCancel, "Cancel", "キャンセル", mrCancel},
-    {TMsgDlgBtn::mbAbort, "Abort", "中止(&A)", mrAbort},
-    {TMsgDlgBtn::mbRetry, "Retry", "再試行(&R)", mrRetry},
-    {TMsgDlgBtn::mbIgnore, "Ignore", "無視(&I)", mrIgnore},
-    {TMsgDlgBtn::mbAll, "All", "すべて(&A)", mrAll},
-    {TMsgDlgBtn::mbNoToAll, "NoToAll", "すべていいえ(&O)", mrNoToAll},
-    {TMsgDlgBtn::mbYesToAll, "YesToAll", "すべてはい(&A)", mrYesToAll},
-    {TMsgDlgBtn::mbHelp, "Help", "ヘルプ(&H)", mrNone},
+    {TMsgDlgBtn::mbYes, MessageDialogName::Yes, "はい(&Y)", mrYes},
+    {TMsgDlgBtn::mbNo, MessageDialogName::No, "いいえ(&N)", mrNo},
+    {TMsgDlgBtn::mbOK, MessageDialogName::OK, "OK", mrOk},
+    {TMsgDlgBtn::mbCancel, MessageDialogName::Cancel, "キャンセル", mrCancel},
+    {TMsgDlgBtn::mbAbort, MessageDialogName::Abort, "中止(&A)", mrAbort},
+    {TMsgDlgBtn::mbRetry, MessageDialogName::Retry, "再試行(&R)", mrRetry},
+    {TMsgDlgBtn::mbIgnore, MessageDialogName::Ignore, "無視(&I)", mrIgnore},
+    {TMsgDlgBtn::mbAll, MessageDialogName::All, "すべて(&A)", mrAll},
+    {TMsgDlgBtn::mbNoToAll, MessageDialogName::NoToAll, "すべていいえ(&O)", mrNoToAll},
+    {TMsgDlgBtn::mbYesToAll, MessageDialogName::YesToAll, "すべてはい(&A)", mrYesToAll},
+    {TMsgDlgBtn::mbHelp, MessageDialogName::Help, "ヘルプ(&H)", mrNone},
 };
 
 struct TypeKind {
@@ -116,7 +116,13 @@ private:
     LPCWSTR icon_ = nullptr;
     TImage* image_ = nullptr;
     TLabel* label_ = nullptr;
-    std::vector<TButton*> buttons_;
+    // Each button with the caption the builder gave it: the button keeps the
+    // size that caption set, also once the program has relabelled it.
+    struct BuiltButton {
+        TButton* button;
+        const char* builderCaption;
+    };
+    std::vector<BuiltButton> buttons_;
 };
 
 TMessageForm::TMessageForm(const AnsiString& message, TMsgDlgType type, std::initializer_list<TMsgDlgBtn> buttons)
@@ -142,10 +148,10 @@ TMessageForm::TMessageForm(const AnsiString& message, TMsgDlgType type, std::ini
 
     if (icon_) {
         image_ = new TImage(this, this);
-        image_->SetName("Image");
+        image_->SetName(MessageDialogName::Image);
     }
     label_ = new TLabel(this, this, true, false);
-    label_->SetName("Message");
+    label_->SetName(MessageDialogName::Message);
     label_->SetCaption(message);
 
     TButton* defaultButton = nullptr;
@@ -161,7 +167,7 @@ TMessageForm::TMessageForm(const AnsiString& message, TMsgDlgType type, std::ini
         if (k->button == TMsgDlgBtn::mbYes && !defaultButton) defaultButton = button;
         if (k->button == TMsgDlgBtn::mbCancel) cancelButton = button;
         if (k->button == TMsgDlgBtn::mbNo && !cancelButton) cancelButton = button;
-        buttons_.push_back(button);
+        buttons_.push_back({button, k->caption});
     }
     // Icon and text go behind the buttons in the window order (the
     // component order stays): the buttons then form the first group,
@@ -206,10 +212,11 @@ void TMessageForm::LayOut()
     label_->SetBounds(textLeft, margin, text.cx, text.cy);
     contentBottom = std::max(contentBottom, margin + static_cast<int>(text.cy));
 
-    // One width for every button: the widest caption's, or the least width.
+    // One width for every button: the widest of the builder's captions, or
+    // the least width.
     int buttonWidth = Scale(kButtonMinWidth);
-    for (TButton* button : buttons_)
-        buttonWidth = std::max(buttonWidth, static_cast<int>(MeasureText(Font(), ToWide(button->Caption()), DT_SINGLELINE).cx) +
+    for (const BuiltButton& built : buttons_)
+        buttonWidth = std::max(buttonWidth, static_cast<int>(MeasureText(Font(), ToWide(built.builderCaption), DT_SINGLELINE).cx) +
                                                 2 * Scale(kButtonPadding));
     const int count = static_cast<int>(buttons_.size());
     const int gap = Scale(kButtonGap);
@@ -220,8 +227,8 @@ void TMessageForm::LayOut()
     const int buttonTop = contentBottom + Scale(kTextToButtons);
     const int buttonHeight = Scale(kButtonHeight);
     int left = (clientWidth - rowWidth) / 2;
-    for (TButton* button : buttons_) {
-        button->SetBounds(left, buttonTop, buttonWidth, buttonHeight);
+    for (const BuiltButton& built : buttons_) {
+        built.button->SetBounds(left, buttonTop, buttonWidth, buttonHeight);
         left += buttonWidth + gap;
     }
     SetClientSize(clientWidth, buttonTop + buttonHeight + margin);
@@ -235,7 +242,7 @@ std::wstring MessageDialogClipboardText(const TForm& dialog)
     std::wstring message;
     std::wstring buttons;
     for (int i = 0; i < dialog.ComponentCount(); ++i) {
-        if (auto* label = dynamic_cast<TLabel*>(dialog.Components(i)); label && label->Name() == "Message")
+        if (auto* label = dynamic_cast<TLabel*>(dialog.Components(i)); label && label->Name() == MessageDialogName::Message)
             message = ToWide(label->Caption());
         else if (auto* button = dynamic_cast<TButton*>(dialog.Components(i)))
             buttons += WithoutAccessKeys(ToWide(button->Caption())) + L"   ";

@@ -16,7 +16,8 @@ const wchar_t kAboutCaption[] = L"KIRNAVO ねむ鈴 のバージョン情報";
 const wchar_t kAboutButton[] = L"About ...";
 const wchar_t kNoPrefix[] = L"いいえ"; // both dialogs: "いいえ(&N)"
 constexpr DWORD kTimeout = 20000;
-constexpr LONGLONG kTargetBytes = 160 * 1024;
+// The size budget of cmake/SizeBudget.cmake, which the PE check holds too.
+constexpr LONGLONG kTargetBytes = NEMUSUZU_SIZE_BUDGET;
 
 double g_ticksPerMs = 0;
 

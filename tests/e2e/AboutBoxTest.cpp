@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "ProgramTest.h"
+#include "VersionInfo.h"
 
 namespace e2e {
 namespace {
@@ -50,7 +51,7 @@ TEST_F(AboutBoxTest, ShowsVersionBlockAndAppendixAndReturnsToTheQuestion)
         const std::vector<std::wstring> lines = StaticTexts(box);
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(lines[0], L"KIRNAVO ねむ鈴");
-        EXPECT_EQ(lines[1], L"1.0.0.0");
+        EXPECT_EQ(lines[1], L"" NEMUSUZU_FILE_VERSION);
         EXPECT_EQ(lines[2], L"株式会社キルナヴォ");
         EXPECT_NE(lines[3].find(L"株式会社キルナヴォ"), std::wstring::npos) << "copyright line names the maker";
         // The same two lines each time: they do not pile up.

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "ProgramTest.h"
+#include "VersionInfo.h"
 
 namespace e2e {
 namespace {
@@ -63,7 +64,7 @@ protected:
         ASSERT_NE(box, nullptr);
         const std::vector<std::wstring> lines = StaticTexts(box);
         ASSERT_EQ(lines.size(), 4u);
-        EXPECT_EQ(lines[1], L"1.0.0.0") << "the version block is read through the system's version.dll";
+        EXPECT_EQ(lines[1], L"" NEMUSUZU_FILE_VERSION) << "the version block is read through the system's version.dll";
         Press(box, {'R', false, true});
         EXPECT_TRUE(WaitUntil([&] { return OpenedPages(box).size() == 1; })) << "no ShellExecuteW call traced";
         Press(box, {'C', false, true});

@@ -22,7 +22,6 @@ with_dll_overrides "wineboot.exe=d${NEMUSUZU_E2E_EXTRA_OVERRIDES:+;$NEMUSUZU_E2E
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
   /d 'user32.ExitWindowsEx;shell32.ShellExecuteW;user32.ShowWindow' /f >/dev/null 2>&1
 
-winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 export NEMUSUZU_E2E_PROGRAM NEMUSUZU_E2E_TRACE
 NEMUSUZU_E2E_PROGRAM=$(winpath "$program")
 NEMUSUZU_E2E_TRACE=$(winpath "$trace")

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Checks the built program's PE header: 32-bit GUI, ASLR, DEP, terminal-server
 # aware, and imports only from DLLs on Windows' known-DLL list (a DLL outside
-# that list could be planted beside the program), and a size budget of 160 KB
-# that catches a library part pulled in by accident.
+# that list could be planted beside the program), delay-loads exactly the
+# DLLs of cmake/DelayLoadedDlls.cmake, and keeps to the size budget of
+# cmake/SizeBudget.cmake, which catches a library part pulled in by accident.
+# CTest hands both over in NEMUSUZU_DELAY_LOADED_DLLS (names separated by
+# commas) and NEMUSUZU_SIZE_BUDGET (bytes).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 exe=$1
+: "${NEMUSUZU_DELAY_LOADED_DLLS:?the DLL list of cmake/DelayLoadedDlls.cmake}"
+: "${NEMUSUZU_SIZE_BUDGET:?the budget of cmake/SizeBudget.cmake}"
 dump=$(i686-w64-mingw32-objdump -p "$exe")
 fail=0
 expect() { grep -qE "$1" <<<"$dump" || { echo "FAIL: $2"; fail=1; }; }
@@ -19,9 +25,17 @@ while read -r dll; do
   if [[ "$known" != *" $base "* ]]; then echo "FAIL: imports $dll, which is not a known DLL"; fail=1; fi
   echo "imports $dll"
 done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
+lower_sorted() { tr 'A-Z' 'a-z' | sed 's/\.dll$//' | sort; }
+delayed=$(python3 "$here/delay-imports.py" "$exe" | lower_sorted)
+wanted=$(tr ',' '\n' <<<"$NEMUSUZU_DELAY_LOADED_DLLS" | lower_sorted)
+echo "delay-loads $(tr '\n' ' ' <<<"$delayed")"
+[ "$delayed" = "$wanted" ] || { echo "FAIL: delay-loads $(tr '\n' ' ' <<<"$delayed")instead of $(tr '\n' ' ' <<<"$wanted")"; fail=1; }
+for base in $delayed; do
+  [[ "$known" == *" $base "* ]] || { echo "FAIL: delay-loads $base, which is not a known DLL"; fail=1; }
+done
 # A signed copy is measured by the unsigned program it was made from.
 size=$(stat -c %s "${NEMUSUZU_PE_SIZE_OF:-$exe}")
-budget=163840
+budget=$NEMUSUZU_SIZE_BUDGET
 echo "size $size bytes (budget $budget)"
 [ "$size" -le "$budget" ] || { echo "FAIL: $size bytes is over the budget of $budget"; fail=1; }
 [ $fail -eq 0 ] && echo "PE header checks passed"

@@ -29,34 +29,6 @@ std::wstring FromCommandLine(const char* text)
     return path;
 }
 
-// One pending inspection at a time: the timer callback has no context of its own.
-struct Pending {
-    std::function<bool()> run;   // false: not yet, try again on the next tick
-    bool ran = false;
-};
-Pending gPending;
-
-void CALLBACK OnTick(HWND, UINT, UINT_PTR id, DWORD)
-{
-    if (gPending.ran || !gPending.run) return;
-    if (gPending.run()) {
-        gPending.ran = true;
-        KillTimer(nullptr, id);
-    }
-}
-
-UINT_PTR Arm(std::function<bool()> run)
-{
-    gPending = Pending{std::move(run), false};
-    return SetTimer(nullptr, 0, 10, &OnTick);
-}
-
-void Disarm(UINT_PTR timer)
-{
-    KillTimer(nullptr, timer);
-    gPending = Pending{};
-}
-
 } // namespace
 
 bool ParseAboutTestOption(const char* argument)
@@ -116,33 +88,25 @@ bool OwnedByApplication(const void* component)
 }
 
 WhileShown::WhileShown(std::function<void(T_KRNGUICommonAboutForm& dialog)> inspect)
-    : timer_(Arm([inspect = std::move(inspect)] {
+    : probe_([inspect = std::move(inspect)] {
           T_KRNGUICommonAboutForm* dialog = ShownAboutDialog();
           if (!dialog) return false;
           inspect(*dialog);
           PostMessageW(dialog->Handle(), WM_CLOSE, 0, 0);
           return true;
-      }))
+      })
 {
 }
 
-WhileShown::~WhileShown() { Disarm(timer_); }
-
-bool WhileShown::Ran() const { return gPending.ran; }
-
 WhileFormShown::WhileFormShown(TForm& form, std::function<void()> inspect)
-    : timer_(Arm([&form, inspect = std::move(inspect)] {
+    : probe_([&form, inspect = std::move(inspect)] {
           if (!IsWindowVisible(form.Handle())) return false;
           inspect();
           PostMessageW(form.Handle(), WM_CLOSE, 0, 0);
           return true;
-      }))
+      })
 {
 }
-
-WhileFormShown::~WhileFormShown() { Disarm(timer_); }
-
-bool WhileFormShown::Ran() const { return gPending.ran; }
 
 int ShowAndClose(TForm& form)
 {

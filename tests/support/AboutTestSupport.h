@@ -7,6 +7,7 @@
 #include <vector>
 #include <windows.h>
 #include "AnsiString.h"
+#include "ModalLoopProbe.h"
 
 class TForm;
 class T_KRNBaseCommonAboutForm;
@@ -50,26 +51,20 @@ private:
 class WhileShown {
 public:
     explicit WhileShown(std::function<void(T_KRNGUICommonAboutForm& dialog)> inspect);
-    ~WhileShown();
-    WhileShown(const WhileShown&) = delete;
-    WhileShown& operator=(const WhileShown&) = delete;
-    bool Ran() const;
+    bool Ran() const { return probe_.Ran(); }
 
 private:
-    UINT_PTR timer_;
+    ModalLoopProbe probe_;
 };
 
 // The same for one given form, whatever its class.
 class WhileFormShown {
 public:
     WhileFormShown(TForm& form, std::function<void()> inspect);
-    ~WhileFormShown();
-    WhileFormShown(const WhileFormShown&) = delete;
-    WhileFormShown& operator=(const WhileFormShown&) = delete;
-    bool Ran() const;
+    bool Ran() const { return probe_.Ran(); }
 
 private:
-    UINT_PTR timer_;
+    ModalLoopProbe probe_;
 };
 
 // Shows `form` modally and closes it through its frame at once.

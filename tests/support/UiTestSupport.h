@@ -8,6 +8,7 @@
 #include "Button.h"
 #include "Control.h"
 #include "Form.h"
+#include "ModalLoopProbe.h"
 #include "Win32Text.h"
 
 // Queues a click on `button` for the next modal loop to handle.
@@ -124,28 +125,3 @@ inline int IconWidth(HICON icon)
     if (info.hbmMask) DeleteObject(info.hbmMask);
     return bitmap.bmWidth;
 }
-
-// Runs a function from inside the modal loop of this thread, once its
-// queue is empty: a thread timer's message comes last.
-class FromInsideTheLoop {
-public:
-    explicit FromInsideTheLoop(std::function<void()> step)
-    {
-        pending_ = std::move(step);
-        timer_ = SetTimer(nullptr, 0, 0, &FromInsideTheLoop::Fire);
-    }
-    ~FromInsideTheLoop()
-    {
-        KillTimer(nullptr, timer_);
-        pending_ = nullptr;
-    }
-
-private:
-    static void CALLBACK Fire(HWND, UINT, UINT_PTR timer, DWORD)
-    {
-        KillTimer(nullptr, timer);
-        if (auto step = std::exchange(pending_, nullptr)) step();
-    }
-    static inline std::function<void()> pending_;
-    UINT_PTR timer_;
-};

@@ -22,7 +22,7 @@ TEST(BrokenBlock, ReadRaisesTheBaseError)
     T_KRNGUICommonAboutForm form(nullptr);
     AnsiString value = "前の値";
     try {
-        form.GetVersionInfoValue(9, value);
+        form.GetVersionInfoValue(vkProductName, value);
         ADD_FAILURE() << "no error raised";
     } catch (const Exception& error) {
         EXPECT_STREQ(error.ClassName(), "Exception");

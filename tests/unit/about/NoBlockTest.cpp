@@ -13,7 +13,7 @@ TEST(NoBlock, ReadLeavesValueWithoutError)
 {
     T_KRNGUICommonAboutForm form(nullptr);
     AnsiString value = "前の値";
-    EXPECT_NO_THROW(form.GetVersionInfoValue(9, value));
+    EXPECT_NO_THROW(form.GetVersionInfoValue(vkProductName, value));
     EXPECT_EQ(value, "前の値");
 }
 

@@ -10,24 +10,9 @@
 #include "AboutTestSupport.h"
 #include "Exception.h"
 #include "KRNGUICommonAboutForm.h"
+#include "VersionInfo.h"
 
 namespace {
-
-// Indices into VersionInfoKeys.
-enum Key : std::uint8_t {
-    Comments,
-    CompanyName,
-    FileDescription,
-    FileVersion,
-    InternalName,
-    LegalCopyright,
-    LegalTrademarks,
-    OriginalFilename,
-    PrivateBuild,
-    ProductName,
-    ProductVersion,
-    SpecialBuild,
-};
 
 // What the value holds before the read; a read that finds nothing keeps it.
 constexpr char kBefore[] = "前の値";
@@ -49,11 +34,11 @@ std::wstring Module(const char* block)
 
 struct ValueCase {
     const char* block;   // the crafted module; see make_version_blocks.py
-    Key key;
+    VersionInfoKey key;
     const char* expected;   // nullptr: the value stays as it was
 };
 
-std::string CaseName(const char* block, Key key)
+std::string CaseName(const char* block, VersionInfoKey key)
 {
     std::string name = std::string(block) + "_" + VersionInfoKeys.at(key);
     for (char& c : name)
@@ -73,34 +58,34 @@ TEST_P(CraftedBlock, GivesTheValueOrLeavesItAsItWas)
 
 const ValueCase kValueCases[] = {
     // Only the first translation counts, even when only a later one has strings.
-    {"later_translation_has_strings", ProductName, nullptr},
-    {"later_translation_has_strings", CompanyName, nullptr},
+    {"later_translation_has_strings", vkProductName, nullptr},
+    {"later_translation_has_strings", vkCompanyName, nullptr},
     // ... and when both have one, the first one's table wins; a key missing
     // there is not looked for in the other.
-    {"first_translation_chosen", ProductName, "English product name"},
-    {"first_translation_chosen", CompanyName, nullptr},
+    {"first_translation_chosen", vkProductName, "English product name"},
+    {"first_translation_chosen", vkCompanyName, nullptr},
     // Table 040904B0: blanks, TAB and line breaks at the ends go, inner ones stay.
-    {"value_edges", Comments, "中 身"},
-    {"value_edges", ProductName, "US Product\tName"},
-    {"value_edges", LegalTrademarks, ""},
+    {"value_edges", vkComments, "中 身"},
+    {"value_edges", vkProductName, "US Product\tName"},
+    {"value_edges", vkLegalTrademarks, ""},
     // A full-width space is text, not a blank.
-    {"value_edges", CompanyName, "　全角で囲む　"},
+    {"value_edges", vkCompanyName, "　全角で囲む　"},
     // Only the terminating NUL: an empty value, not "nothing found".
-    {"value_edges", FileDescription, ""},
+    {"value_edges", vkFileDescription, ""},
     // The stored length runs past the NUL: the text ends at the NUL.
-    {"value_edges", FileVersion, "2.5"},
+    {"value_edges", vkFileVersion, "2.5"},
     // The stored length bounds the text, also in the middle of it.
-    {"value_edges", InternalName, "ABC"},
-    {"value_edges", ProductVersion, "全角"},
+    {"value_edges", vkInternalName, "ABC"},
+    {"value_edges", vkProductVersion, "全角"},
     // A length that leaves the NUL out.
-    {"value_edges", LegalCopyright, "(C) Maker"},
+    {"value_edges", vkLegalCopyright, "(C) Maker"},
     // A stored length of 0 counts as no value.
-    {"value_edges", OriginalFilename, nullptr},
-    {"value_edges", PrivateBuild, nullptr},
+    {"value_edges", vkOriginalFilename, nullptr},
+    {"value_edges", vkPrivateBuild, nullptr},
     // A well-formed block under another resource type is no version block.
-    {"not_a_version_resource", ProductName, nullptr},
+    {"not_a_version_resource", vkProductName, nullptr},
     // No such file at all.
-    {"no_such_module", ProductName, nullptr},
+    {"no_such_module", vkProductName, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, CraftedBlock, ::testing::ValuesIn(kValueCases),
@@ -113,7 +98,7 @@ TEST_P(BlockWithoutTranslation, RaisesReadErrorAndKeepsValue)
 {
     AnsiString value = kBefore;
     try {
-        T_KRNGUICommonAboutForm::GetVersionInfoValueFrom(Module(GetParam()), ProductName, value);
+        T_KRNGUICommonAboutForm::GetVersionInfoValueFrom(Module(GetParam()), vkProductName, value);
         ADD_FAILURE() << "no error raised";
     } catch (const Exception& error) {
         EXPECT_STREQ(error.ClassName(), "Exception");
@@ -130,7 +115,7 @@ TEST(CraftedBlockEnd, LengthPastTheBlockStopsInsideTheReadBuffer)
     // The value has no NUL and claims 32767 characters; what lies after the
     // block in the read buffer is the version library's, so only the start
     // of the text is certain. What matters: the read stays in the buffer.
-    const AnsiString value = Read(Module("value_past_block_end"), ProductName);
+    const AnsiString value = Read(Module("value_past_block_end"), vkProductName);
     ASSERT_GE(value.size(), 4u);
     EXPECT_EQ(value.substr(0, 4), "末尾");
     EXPECT_LT(value.size(), 64u);
@@ -145,7 +130,7 @@ protected:
     }
 };
 
-class ProgramBlock : public ProgramFile, public ::testing::WithParamInterface<std::pair<Key, const char*>> {};
+class ProgramBlock : public ProgramFile, public ::testing::WithParamInterface<std::pair<VersionInfoKey, const char*>> {};
 
 TEST_P(ProgramBlock, HoldsTheProductValues)
 {
@@ -155,17 +140,17 @@ TEST_P(ProgramBlock, HoldsTheProductValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ProgramBlock,
-    ::testing::Values(std::pair{ProductName, "KIRNAVO ねむ鈴"}, std::pair{FileVersion, "1.0.0.0"},
-                      std::pair{CompanyName, "株式会社キルナヴォ"}, std::pair{Comments, "ログオフします"},
-                      std::pair{FileDescription, "KIRNAVO ねむ鈴"}, std::pair{InternalName, "Nemusuzu"},
-                      std::pair{OriginalFilename, "Nemusuzu.exe"}, std::pair{ProductVersion, "1.0.0.0"},
-                      std::pair{LegalTrademarks, ""}, std::pair{PrivateBuild, nullptr},
-                      std::pair{SpecialBuild, nullptr}),
+    ::testing::Values(std::pair{vkProductName, "KIRNAVO ねむ鈴"}, std::pair{vkFileVersion, NEMUSUZU_FILE_VERSION},
+                      std::pair{vkCompanyName, "株式会社キルナヴォ"}, std::pair{vkComments, "ログオフします"},
+                      std::pair{vkFileDescription, "KIRNAVO ねむ鈴"}, std::pair{vkInternalName, "Nemusuzu"},
+                      std::pair{vkOriginalFilename, "Nemusuzu.exe"}, std::pair{vkProductVersion, NEMUSUZU_FILE_VERSION},
+                      std::pair{vkLegalTrademarks, ""}, std::pair{vkPrivateBuild, nullptr},
+                      std::pair{vkSpecialBuild, nullptr}),
     [](const auto& info) { return std::string(VersionInfoKeys.at(info.param.first)); });
 
 TEST_F(ProgramFile, CopyrightLineNamesTheMaker)
 {
-    const AnsiString copyright = Read(gAboutOptions.nemusuzuPath, LegalCopyright);
+    const AnsiString copyright = Read(gAboutOptions.nemusuzuPath, vkLegalCopyright);
     EXPECT_NE(copyright, kBefore);
     EXPECT_NE(copyright.find("株式会社キルナヴォ"), AnsiString::npos) << copyright;
 }

@@ -106,14 +106,14 @@ TEST_F(VersionFormTest, SettersAloneChangeNothingVisible)
 TEST_F(VersionFormTest, ReadsTheRunningProgramsBlock)
 {
     AnsiString value = "前の値";
-    form->GetVersionInfoValue(9, value);
+    form->GetVersionInfoValue(vkProductName, value);
     EXPECT_EQ(value, kProduct);
-    form->GetVersionInfoValue(10, value);
+    form->GetVersionInfoValue(vkProductVersion, value);
     EXPECT_EQ(value, "9.9.9.9");
-    form->GetVersionInfoValue(5, value);
+    form->GetVersionInfoValue(vkLegalCopyright, value);
     EXPECT_EQ(value, kCopyright);
     // No PrivateBuild in the block: the value stays.
-    form->GetVersionInfoValue(8, value);
+    form->GetVersionInfoValue(vkPrivateBuild, value);
     EXPECT_EQ(value, kCopyright);
 }
 

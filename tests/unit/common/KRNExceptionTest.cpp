@@ -111,6 +111,24 @@ TEST_F(EKExceptionTest, CaughtThroughTheRunTimeBaseKeepsItsExactClass)
     }
 }
 
+// The help context belongs to the run-time base: zero unless set, kept
+// apart from the family's own Code and Style.
+TEST_F(EKExceptionTest, HelpContextIsZeroUntilSetAndReadThroughTheBase)
+{
+    EXPECT_EQ(EKFormNotPermitted().HelpContext(), 0);
+    EKRecordEditNotAllowed error("", 5);
+    EXPECT_EQ(error.HelpContext(), 0);
+    error.SetHelpContext(1207);
+    try {
+        throw error;
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.HelpContext(), 1207);
+        const auto& ours = dynamic_cast<const EKException&>(e);
+        EXPECT_EQ(ours.Code(), 5);
+        EXPECT_EQ(ours.Style(), 16);
+    }
+}
+
 TEST_F(EKExceptionTest, ACopyThroughTheBaseIsWhatItsTypeSays)
 {
     const EKFormNotPermitted original;

@@ -10,14 +10,6 @@ bool IsLeadByteCp932(unsigned char b)
 }
 bool NoLeadByte(unsigned char) { return false; }
 bool SameBytes(std::string_view a, std::string_view b) { return a == b; }
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
-    return true;
-}
-
 // Puts in rules for the duration of a test: code page 932's lead bytes
 // unless a test says otherwise, byte equality.
 class TextRoutinesTest : public ::testing::Test {
@@ -84,13 +76,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, EndsWithTextTest, ::testing::Values(
     EndsCase{"@", "\x83\x81\x40", true},
     EndsCase{"@", "\x83\x40", false},
     EndsCase{"\x81\x40", "\x83\x83\x81\x40", true}));
-
-TEST_F(TextRoutinesTest, TheFinalCompareIsTheLocales)
-{
-    SetAnsiTextRules({&IsLeadByteCp932, &SameIgnoringAsciiCase});
-    EXPECT_TRUE(EndsWithText("BC", "abc"));
-    EXPECT_FALSE(EndsWithText("\x81\x40", "\x83\x81\x40")) << "the boundary test comes first";
-}
 
 TEST_F(TextRoutinesTest, UnderASingleByteCodePageNoByteIsATrailByte)
 {

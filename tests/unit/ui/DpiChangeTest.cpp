@@ -17,13 +17,15 @@ namespace {
 
 constexpr int kSteps[] = {120, 144, 192, 96};
 
+TForm* CreateQuestion()
+{
+    return CreateMessageDialog("\r\nログオフしますか？", TMsgDlgType::mtConfirmation,
+                               {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK});
+}
+
 class QuestionAtResolution : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dialog.reset(CreateMessageDialog("\r\nログオフしますか？", TMsgDlgType::mtConfirmation,
-                                         {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK}));
-    }
+    void SetUp() override { dialog.reset(CreateQuestion()); }
     template <typename T>
     T& Part(const char* name)
     {
@@ -40,7 +42,7 @@ void ExpectLaidOut(TForm& dialog, int dpi)
     auto scale = [dpi](int pixels) { return MulDiv(pixels, dpi, 96); };
     EXPECT_EQ(dialog.PixelsPerInch(), dpi);
 
-    auto& image = ComponentNamed<TImage>(dialog, "Image");
+    auto& image = ComponentNamed<TImage>(dialog, MessageDialogName::Image);
     EXPECT_EQ(image.Left(), scale(12));
     EXPECT_EQ(image.Top(), scale(12));
     EXPECT_EQ(image.Width(), scale(32));
@@ -49,7 +51,7 @@ void ExpectLaidOut(TForm& dialog, int dpi)
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(IconWidth(icon->Handle()), scale(32)) << "the system icon at this resolution's size";
 
-    auto& label = ComponentNamed<TLabel>(dialog, "Message");
+    auto& label = ComponentNamed<TLabel>(dialog, MessageDialogName::Message);
     EXPECT_EQ(label.Left(), scale(12) + scale(32) + scale(12));
     EXPECT_EQ(label.Top(), scale(12));
     EXPECT_EQ(label.Font(), dialog.Font());
@@ -57,8 +59,9 @@ void ExpectLaidOut(TForm& dialog, int dpi)
     EXPECT_GE(label.Width(), line.cx) << "the message is clipped";
     EXPECT_GE(label.Height(), 2 * line.cy) << "the message has two lines, the first empty";
 
-    TButton* row[] = {&ComponentNamed<TButton>(dialog, "Yes"), &ComponentNamed<TButton>(dialog, "No"),
-                      &ComponentNamed<TButton>(dialog, "OK")};
+    TButton* row[] = {&ComponentNamed<TButton>(dialog, MessageDialogName::Yes),
+                      &ComponentNamed<TButton>(dialog, MessageDialogName::No),
+                      &ComponentNamed<TButton>(dialog, MessageDialogName::OK)};
     const int top = std::max(image.Top() + image.Height(), label.Top() + label.Height()) + scale(16);
     for (TButton* button : row) {
         SCOPED_TRACE(button->Name());
@@ -93,9 +96,27 @@ TEST_F(QuestionAtResolution, EachStepLaysItOutAgainAndTheFirstResolutionGivesThe
     EXPECT_EQ(LayoutOfForm(*dialog), first);
 }
 
+// A relabelled button keeps the size the builder gave it, scaled: the
+// layout stays that of a twin whose button was never relabelled.
+TEST_F(QuestionAtResolution, RelabelledButtonKeepsTheBuildersSizeAtEachResolution)
+{
+    const std::unique_ptr<TForm> twin(CreateQuestion());
+    constexpr char kLongCaption[] = "About ... (a caption far wider than the builder's buttons)";
+    TButton& ok = Part<TButton>(MessageDialogName::OK);
+    ok.SetCaption(kLongCaption);
+    ASSERT_GT(TextExtent(dialog->Font(), ToWide(kLongCaption)).cx, ok.Width()) << "the caption must not fit";
+    for (int dpi : kSteps) {
+        SCOPED_TRACE(::testing::Message() << dpi << " DPI");
+        SendDpiChanged(*dialog, dpi);
+        SendDpiChanged(*twin, dpi);
+        EXPECT_EQ(LayoutOfForm(*dialog), LayoutOfForm(*twin));
+        EXPECT_EQ(ok.Caption(), kLongCaption);
+    }
+}
+
 TEST_F(QuestionAtResolution, ChangeWhileShownKeepsFocusResultAndPlace)
 {
-    TButton& no = Part<TButton>("No");
+    TButton& no = Part<TButton>(MessageDialogName::No);
     RECT suggested{};
     HWND focus = nullptr;
     int result = -1;

@@ -38,17 +38,19 @@ TEST_F(ConfirmationDialog, ComponentsInBuilderOrder)
     ASSERT_EQ(dialog->ComponentCount(), 5);
     auto* image = dynamic_cast<TImage*>(dialog->Components(0));
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->Name(), "Image");
+    EXPECT_EQ(image->Name(), MessageDialogName::Image);
     auto* icon = dynamic_cast<TIcon*>(image->Picture()->Graphic());
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->Empty());
     auto* label = dynamic_cast<TLabel*>(dialog->Components(1));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->Name(), "Message");
+    EXPECT_EQ(label->Name(), MessageDialogName::Message);
     EXPECT_EQ(label->Caption(), "\r\nログオフしますか？");
 
     // Requested out of order, the buttons still come Yes, No, OK.
-    const ComponentRow rows[] = {{"Yes", "はい(&Y)", mrYes}, {"No", "いいえ(&N)", mrNo}, {"OK", "OK", mrOk}};
+    const ComponentRow rows[] = {{MessageDialogName::Yes, "はい(&Y)", mrYes},
+                                 {MessageDialogName::No, "いいえ(&N)", mrNo},
+                                 {MessageDialogName::OK, "OK", mrOk}};
     for (int i = 0; i < 3; ++i) {
         TButton* button = ButtonAt(2 + i);
         ASSERT_NE(button, nullptr) << i;
