@@ -289,6 +289,12 @@ TEST_F(InstallerTest, SilentInstallPutsProgramShortcutAndEntryInPlace)
     EXPECT_GE(entry.numbers.at(L"EstimatedSize"), Bytes(program).size() / 1024) << "kilobytes";
     EXPECT_FALSE(ReadValues(kEntryKey, KEY_WOW64_64KEY).exists) << "the entry is in the 64-bit view too";
 
+    // The signing check verifies the uninstaller that the install wrote.
+    const std::wstring keep = Environment(L"NEMUSUZU_KEEP_UNINSTALLER");
+    if (!keep.empty()) {
+        EXPECT_TRUE(CopyFileW((folder + L"\\uninstall.exe").c_str(), keep.c_str(), FALSE));
+    }
+
     ExpectProgramRunsFromShortcut();
 }
 
