@@ -58,6 +58,7 @@ ShowUninstDetails show
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEPAGE_TEXT "${NEMUSUZU_PRODUCT_NAME} (バージョン ${VERSION}) をこのコンピューターにインストールします。すべてのユーザーのスタート メニューに「ねむ鈴」を追加します。$\r$\n$\r$\nねむ鈴を実行中の場合は、終了してから続けてください。$\r$\n$\r$\n続けるには [次へ] をクリックしてください。"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom OptionsPage OptionsPageLeave
