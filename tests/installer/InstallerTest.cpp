@@ -27,6 +27,7 @@ const std::vector<std::wstring> kInstalledFiles = {L"NOTICES.txt", L"Nemusuzu.ex
 // The setup program's documented exit codes.
 constexpr DWORD kInstalled = 0;
 constexpr DWORD kCancelled = 1;
+constexpr DWORD kFailed = 2;
 constexpr DWORD kNewerInstalled = 3;
 constexpr DWORD kInUse = 4;
 // An install under qemu-user on a busy machine takes some seconds.
@@ -87,6 +88,19 @@ std::string Listing(const std::set<std::wstring>& names)
     std::string out;
     for (const auto& name : names) out += " " + Printable(name);
     return out;
+}
+
+// Which file a name stands for (the file system's index), to tell a file
+// put back from one written anew with the same bytes.
+ULONGLONG FileIdentity(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
 
 // What a shortcut file points at, read as the shell reads it.
@@ -377,6 +391,31 @@ TEST_F(InstallerTest, RunningProgramStopsTheInstallAndKeepsTheEarlierOne)
     EXPECT_EQ(Entry().strings[L"DisplayVersion"], Version());
     Press(dialog, {'N'});
     ExpectAnswered(false);
+}
+
+// A file that can be written but not renamed (another program holds it open
+// without sharing its deletion) fails the swap after the others were swapped
+// in: they go back, and the earlier install is whole and still works.
+TEST_F(InstallerTest, FailedSwapPutsTheEarlierInstallBack)
+{
+    ASSERT_EQ(Run(OlderSetup(), L"/S"), kInstalled);
+    const std::wstring folder = DefaultFolder();
+    std::map<std::wstring, ULONGLONG> before;
+    for (const auto& name : kInstalledFiles) before[name] = FileIdentity(folder + L"\\" + name);
+    const std::string uninstaller = Bytes(folder + L"\\uninstall.exe");
+    // The uninstaller is the last file swapped in.
+    HANDLE held = CreateFileW((folder + L"\\uninstall.exe").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Run(CurrentSetup(), L"/S"), kFailed);
+    CloseHandle(held);
+
+    for (const auto& name : kInstalledFiles)
+        EXPECT_EQ(FileIdentity(folder + L"\\" + name), before[name]) << Printable(name) << " is not the earlier file";
+    EXPECT_TRUE(Bytes(folder + L"\\uninstall.exe") == uninstaller);
+    ExpectInstalledIn(folder);
+    EXPECT_EQ(Entry().strings[L"DisplayVersion"], OlderVersion());
+    ExpectProgramRunsFromShortcut();
 }
 
 // The first page, in Japanese; run-installer-test.sh photographs it between
