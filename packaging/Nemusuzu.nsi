@@ -80,6 +80,7 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "ProductVersion" "${VERSION}"
 Var WantDesktop        ; 1: make the desktop shortcut
 Var DesktopBox
 Var OldLocation    ; where the installed version is, if any
+Var FirstInstall   ; 1: nothing of ours was in the folder
 
 ; Every file the installer puts into the folder; the uninstaller's last.
 !macro ForEachFile MACRO
@@ -167,6 +168,8 @@ FunctionEnd
   ${If} ${FileExists} "$INSTDIR\${NAME}.old"
     Delete "$INSTDIR\${NAME}"
     Rename "$INSTDIR\${NAME}.old" "$INSTDIR\${NAME}"
+  ${ElseIf} $FirstInstall == 1
+    Delete "$INSTDIR\${NAME}"
   ${EndIf}
   Delete "$INSTDIR\${NAME}.new"
 !macroend
@@ -187,8 +190,12 @@ Section "Install"
   SetShellVarContext all
   SetRegView 32
   ; The folder is made only after the checks: a refused install leaves none.
+  StrCpy $FirstInstall 1
   ${If} ${FileExists} "$INSTDIR\*.*"
     !insertmacro ForEachFile RefuseIfInUse
+    ${If} ${FileExists} "$INSTDIR\Nemusuzu.exe"
+      StrCpy $FirstInstall 0
+    ${EndIf}
   ${EndIf}
 
   ClearErrors
@@ -249,6 +256,9 @@ roll_back:
 write_failed:
   !insertmacro ForEachFile DropNew
   RMDir "$INSTDIR"
+  ${If} $INSTDIR == "${DEFAULT_PARENT}\Nemusuzu"
+    RMDir "${DEFAULT_PARENT}"
+  ${EndIf}
   MessageBox MB_OK|MB_ICONSTOP "ファイルを書き込めなかったため、インストールを中止しました。インストール済みのねむ鈴はそのまま残っています。$\r$\n($INSTDIR)" /SD IDOK
   SetErrorLevel ${ERROR_FAILED}
   Quit
