@@ -30,6 +30,8 @@ have python3 || need+=(python3)
 have osslsigncode || need+=(osslsigncode)
 have openssl || need+=(openssl)
 have iconv || need+=(libc-bin)
+# The setup program (Unicode NSIS 3 with Modern UI 2 and its Japanese texts).
+have makensis || need+=(nsis)
 # The native sanitizer and fuzz builds: clang with its sanitizer and libFuzzer
 # run-times, from the package of the same version as the clang installed
 # (Debian 12's clang is 14).

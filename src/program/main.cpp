@@ -1,4 +1,4 @@
-// Entry point: restrict DLL loading, then start the units in their order,
+// Entry point: restrict DLL loading at start-up, then start the units in their order,
 // run the program body and end the units in reverse order.
 #include <windows.h>
 #include "Modules.h"
@@ -21,10 +21,18 @@ void RestrictDllSearchToSystem32()
     LoadLibraryExW(L"msimg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
+// Before every other start-up code, not in wWinMain: the stack protector's
+// run-time (libssp) draws its guard value through CryptAcquireContext in a
+// constructor of its own, which loads the crypto provider's DLLs. Constructors
+// with a priority run before those without one.
+__attribute__((constructor(101))) void RestrictDllSearchAtStartUp()
+{
+    RestrictDllSearchToSystem32();
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    RestrictDllSearchToSystem32();
     RunProgram(kProgramUnits, &ProgramBody);
 }

@@ -3,11 +3,14 @@
 # self-signed certificate, and checks the copy: osslsigncode accepts the
 # signature, the PE checks still pass (the size budget on the unsigned
 # program), and under Wine it still shows the question and answers No.
-# Usage: check-signed.sh NEMUSUZU.exe E2E_DRIVER.exe WORK_FOLDER
+# Then builds the setup program around the signed copy, signed with its
+# uninstaller as package.sh does, verifies it, installs it silently in a
+# fresh prefix and verifies the uninstaller that the install wrote.
+# Usage: check-signed.sh NEMUSUZU.exe E2E_DRIVER.exe WORK_FOLDER INSTALLER_DRIVER.exe TEXTS_DIR SITE_HOST
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-program=$1 driver=$2 work=$3
+program=$1 driver=$2 work=$3 installer_driver=$4 texts=$5 host=$6
 rm -rf "$work"
 mkdir -p "$work"
 umask 077
@@ -19,10 +22,21 @@ openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -passout "fil
   -out "$work/signer.pfx"
 rm -f "$work/key.pem"
 
-osslsigncode sign -pkcs12 "$work/signer.pfx" -readpass "$work/password" -h sha256 -n "KIRNAVO Nemusuzu" \
-  -in "$program" -out "$work/Nemusuzu.exe" >/dev/null
+export NEMUSUZU_SIGN_PFX="$work/signer.pfx" NEMUSUZU_SIGN_PASSWORD_FILE="$work/password"
+cp "$program" "$work/Nemusuzu.exe"
+bash "$here/../../packaging/sign-file.sh" "$work/Nemusuzu.exe"
 echo "signed copy: $(stat -c %s "$work/Nemusuzu.exe") bytes (unsigned $(stat -c %s "$program"))"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu.exe" | grep -E "Message digest algorithm|Signature verification"
 NEMUSUZU_PE_SIZE_OF="$program" bash "$here/../pe/check-pe.sh" "$work/Nemusuzu.exe"
 bash "$here/../e2e/run-e2e.sh" "$driver" "$work/Nemusuzu.exe" "$work/e2e.trace.log" \
   --gtest_filter=DialogTest.ShowsTheQuestionWithItsTexts
+
+echo "the setup program, signed with its uninstaller:"
+bash "$here/../../packaging/make-installer.sh" --sign "$work/Nemusuzu.exe" "$texts" "$work/Nemusuzu-setup.exe" "$host"
+osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu-setup.exe" | grep -E "Message digest algorithm|Signature verification"
+export NEMUSUZU_KEEP_UNINSTALLER
+NEMUSUZU_KEEP_UNINSTALLER="Z:${work//\//\\}\\uninstall.exe"
+bash "$here/../installer/run-installer-test.sh" "$installer_driver" "$work/Nemusuzu.exe" "$work/Nemusuzu-setup.exe" \
+  "$texts" "$host" "$work/install" --gtest_filter=InstallerTest.SilentInstallPutsProgramShortcutAndEntryInPlace
+echo "the uninstaller the signed setup program installed:"
+osslsigncode verify -CAfile "$work/cert.pem" -in "$work/uninstall.exe" | grep -E "Message digest algorithm|Signature verification"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Signs one Windows program in place (Authenticode, SHA-256) with the settings
+# package.sh reads: NEMUSUZU_SIGN_PFX, NEMUSUZU_SIGN_PASSWORD_FILE and,
+# optionally, NEMUSUZU_SIGN_TIMESTAMP_URL. The password is only ever read
+# from its file, by osslsigncode itself. makensis calls this on the setup
+# program and on the uninstaller it makes.
+# Usage: sign-file.sh FILE.exe
+set -euo pipefail
+file=$1
+[ -r "${NEMUSUZU_SIGN_PFX:-}" ] || { echo "cannot read the certificate ${NEMUSUZU_SIGN_PFX:-(NEMUSUZU_SIGN_PFX not set)}" >&2; exit 1; }
+[ -r "${NEMUSUZU_SIGN_PASSWORD_FILE:-}" ] || { echo "NEMUSUZU_SIGN_PASSWORD_FILE must name a readable file" >&2; exit 1; }
+stamp=()
+[ -n "${NEMUSUZU_SIGN_TIMESTAMP_URL:-}" ] && stamp=(-ts "$NEMUSUZU_SIGN_TIMESTAMP_URL")
+osslsigncode sign -pkcs12 "$NEMUSUZU_SIGN_PFX" -readpass "$NEMUSUZU_SIGN_PASSWORD_FILE" -h sha256 \
+  -n "KIRNAVO Nemusuzu" "${stamp[@]}" -in "$file" -out "$file.signed" >/dev/null
+mv "$file.signed" "$file"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Writes the texts that go beside Nemusuzu.exe, in the zip and in the setup
+# program: README-ja.txt (the user guide) and NOTICES.txt (the licences of
+# what is linked into the program).
+# Usage: stage-texts.sh FOLDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+out=$1
+info="$here/../resources/VersionInfo.h"
+define() { sed -n "s/^#define $1 \"\\(.*\\)\"\$/\\1/p" "$info"; }
+version=$(define NEMUSUZU_FILE_VERSION)
+copyright=$(define NEMUSUZU_COPYRIGHT)
+[ -n "$version" ] || { echo "no NEMUSUZU_FILE_VERSION in $info" >&2; exit 1; }
+mkdir -p "$out"
+
+# Texts for Notepad on Japanese Windows 7 to 11, with CR LF: the guide in
+# code page 932, the notices in UTF-8 with a byte-order mark, since the
+# licences name people whose names code page 932 cannot write.
+for_notepad() { iconv -f UTF-8 -t CP932 | sed 's/$/\r/'; }
+for_notepad_utf8() { printf '\xEF\xBB\xBF'; sed 's/$/\r/'; }
+fill() { sed -e "s|@VERSION@|$version|g" -e "s|@COPYRIGHT@|$copyright|g" \
+  -e "s|@GCC_VERSION@|$(i686-w64-mingw32-g++-win32 -dumpfullversion)|g" \
+  -e "s|@MINGW_VERSION@|mingw-w64 $(dpkg-query -W -f='${Version}' mingw-w64-common)|g"; }
+fill <"$here/README-ja.txt" | for_notepad >"$out/README-ja.txt"
+{
+  fill <"$here/NOTICES-intro.txt"
+  sed -n '/^GCC RUNTIME LIBRARY EXCEPTION$/,/^requirements of the license of GCC\.$/p' \
+    /usr/share/doc/gcc-mingw-w64-base/copyright | tail -n +2
+  printf '\n======================================================================\n'
+  printf 'MinGW-w64 runtime: copyright and licence notices\n'
+  printf '======================================================================\n'
+  cat /usr/share/doc/mingw-w64-common/copyright
+} | for_notepad_utf8 >"$out/NOTICES.txt"
