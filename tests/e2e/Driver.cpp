@@ -4,8 +4,6 @@
 
 namespace e2e {
 
-namespace {
-
 std::wstring Environment(const wchar_t* name)
 {
     std::wstring value(32768, L'\0');
@@ -13,6 +11,8 @@ std::wstring Environment(const wchar_t* name)
     value.resize(n < value.size() ? n : 0);
     return value;
 }
+
+namespace {
 
 // WinEvent callbacks carry no context; one child runs at a time.
 std::vector<WinEvent> g_events;

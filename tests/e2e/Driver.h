@@ -12,6 +12,9 @@ namespace e2e {
 constexpr DWORD kTimeout = 15000;
 constexpr DWORD kShortTimeout = 5000;
 
+// A variable of the driver's environment; empty when it is not set.
+std::wstring Environment(const wchar_t* name);
+
 // Windows paths handed over by run-e2e.sh.
 std::wstring ProgramPath();
 std::wstring TraceLogPath();

@@ -33,14 +33,6 @@ constexpr DWORD kInUse = 4;
 // An install under qemu-user on a busy machine takes some seconds.
 constexpr DWORD kSetupTimeout = 180000;
 
-std::wstring Environment(const wchar_t* name)
-{
-    std::wstring value(32768, L'\0');
-    const DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    value.resize(n < value.size() ? n : 0);
-    return value;
-}
-
 std::wstring CurrentSetup() { return Environment(L"NEMUSUZU_SETUP"); }
 std::wstring OlderSetup() { return Environment(L"NEMUSUZU_SETUP_OLDER"); }
 std::wstring Version() { return Environment(L"NEMUSUZU_SETUP_VERSION"); }
