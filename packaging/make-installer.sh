@@ -12,9 +12,9 @@ root=$(cd "$here/.." && pwd)
 sign=()
 if [ "${1:-}" = --sign ]; then sign=("-DSIGN=bash \"$here/sign-file.sh\""); shift; fi
 program=$1 texts=$2 out=$3 host=$4
-info_h="$root/resources/VersionInfo.h"
-version=${5:-$(sed -n 's/^#define NEMUSUZU_FILE_VERSION "\(.*\)"$/\1/p' "$info_h")}
-[ -n "$version" ] || { echo "no NEMUSUZU_FILE_VERSION in $info_h" >&2; exit 1; }
+. "$root/scripts/version-info.sh"
+info_h=$NEMUSUZU_VERSION_INFO
+version=${5:-$(nemusuzu_version)}
 
 # The version block's strings, as NSIS defines (UTF-8).
 work=$(mktemp -d)

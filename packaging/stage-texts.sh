@@ -6,11 +6,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$1
-info="$here/../resources/VersionInfo.h"
-define() { sed -n "s/^#define $1 \"\\(.*\\)\"\$/\\1/p" "$info"; }
-version=$(define NEMUSUZU_FILE_VERSION)
-copyright=$(define NEMUSUZU_COPYRIGHT)
-[ -n "$version" ] || { echo "no NEMUSUZU_FILE_VERSION in $info" >&2; exit 1; }
+. "$here/../scripts/version-info.sh"
+version=$(nemusuzu_version)
+copyright=$(version_info NEMUSUZU_COPYRIGHT)
 mkdir -p "$out"
 
 # Texts for Notepad on Japanese Windows 7 to 11, with CR LF: the guide in

@@ -18,10 +18,8 @@ cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.
 cmake --build "$BUILD_DIR" --target Nemusuzu -j "$(nproc)" -- --no-print-directory
 
 # One place holds the version: the header the version block is made from.
-info="$ROOT/resources/VersionInfo.h"
-define() { sed -n "s/^#define $1 \"\\(.*\\)\"\$/\\1/p" "$info"; }
-version=$(define NEMUSUZU_FILE_VERSION)
-[ -n "$version" ] || { echo "no NEMUSUZU_FILE_VERSION in $info" >&2; exit 1; }
+. "$ROOT/scripts/version-info.sh"
+version=$(nemusuzu_version)
 # Every entry of the zip carries the last commit's time.
 epoch=$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || echo 315532800)
 

@@ -18,7 +18,8 @@ rm -rf "$work"
 mkdir -p "$work"
 
 # The version one step below the current one (four numbers of 0 to 65535).
-version=$(sed -n 's/^#define NEMUSUZU_FILE_VERSION "\(.*\)"$/\1/p' "$root/resources/VersionInfo.h")
+. "$root/scripts/version-info.sh"
+version=$(nemusuzu_version)
 IFS=. read -r -a parts <<<"$version"
 for ((i = 3; i >= 0; i--)); do
   if ((parts[i] > 0)); then parts[i]=$((parts[i] - 1)); break; fi
