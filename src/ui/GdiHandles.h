@@ -4,6 +4,23 @@
 #include <optional>
 #include <utility>
 #include <windows.h>
+#include "UniqueHandle.h"
+
+// Owners of GDI objects, icons and hooks. The closing calls for these kinds
+// live here and nowhere else.
+namespace gdi_close {
+inline void Object(HGDIOBJ object) noexcept { DeleteObject(object); }
+inline void Font(HFONT font) noexcept { DeleteObject(font); }
+inline void Bitmap(HBITMAP bitmap) noexcept { DeleteObject(bitmap); }
+inline void Icon(HICON icon) noexcept { DestroyIcon(icon); }
+inline void Hook(HHOOK hook) noexcept { UnhookWindowsHookEx(hook); }
+}  // namespace gdi_close
+
+using UniqueGdiObject = UniqueHandle<HGDIOBJ, &gdi_close::Object>;
+using UniqueFont = UniqueHandle<HFONT, &gdi_close::Font>;
+using UniqueBitmap = UniqueHandle<HBITMAP, &gdi_close::Bitmap>;
+using UniqueIcon = UniqueHandle<HICON, &gdi_close::Icon>;
+using UniqueHook = UniqueHandle<HHOOK, &gdi_close::Hook>;
 
 // The screen's device context, released with the owner.
 class ScreenDC {
