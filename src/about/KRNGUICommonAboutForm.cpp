@@ -13,6 +13,7 @@
 #include "Label.h"
 #include "Modules.h"
 #include "VersionText.h"
+#include "Win32Handles.h"
 #include "Win32Text.h"
 
 const std::array<const char*, vkCount> VersionInfoKeys = {
@@ -30,20 +31,20 @@ struct VersionApi {
     using SizeFn = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
     using InfoFn = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
     using QueryFn = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
-    HMODULE module = nullptr;
+    UniqueModule module;
     SizeFn getSize = nullptr;
     InfoFn getInfo = nullptr;
     QueryFn query = nullptr;
 };
 
-VersionApi gVersionApi;
+constinit VersionApi gVersionApi;
 
 const VersionApi* LoadVersionApi()
 {
     if (!gVersionApi.module) {
         HMODULE module = LoadSystemLibrary(L"version.dll");
         if (!module) return nullptr;
-        gVersionApi.module = module;
+        gVersionApi.module.Reset(module);
         gVersionApi.getSize = OptionalFunction<VersionApi::SizeFn>(module, "GetFileVersionInfoSizeW");
         gVersionApi.getInfo = OptionalFunction<VersionApi::InfoFn>(module, "GetFileVersionInfoW");
         gVersionApi.query = OptionalFunction<VersionApi::QueryFn>(module, "VerQueryValueW");
@@ -157,6 +158,5 @@ void T_KRNGUICommonAboutForm::FormShow(TObject* sender)
 
 void KRNGUICommonAboutForm_Finalize()
 {
-    if (gVersionApi.module) FreeLibrary(gVersionApi.module);
     gVersionApi = VersionApi{};
 }

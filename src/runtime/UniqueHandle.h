@@ -14,8 +14,8 @@ constexpr bool IsNullHandle(Handle handle) noexcept
 template <class Handle, auto Close, auto IsEmpty = &IsNullHandle<Handle>>
 class UniqueHandle {
 public:
-    UniqueHandle() noexcept = default;
-    explicit UniqueHandle(Handle handle) noexcept : handle_(handle) {}
+    constexpr UniqueHandle() noexcept = default;
+    constexpr explicit UniqueHandle(Handle handle) noexcept : handle_(handle) {}
     ~UniqueHandle() { Reset(); }
     UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept

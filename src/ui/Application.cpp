@@ -2,13 +2,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include "Dpi.h"
 #include "Exception.h"
 #include "Form.h"
 #include "LastResort.h"
 #include "Modules.h"
 #include "Units.h"
 #include "Win32Text.h"
-#include "WindowOwners.h"
+#include "WindowObjectTable.h"
 
 TApplication* Application = nullptr;
 
@@ -16,7 +17,7 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"NemusuzuApplication";
 constexpr UINT kReleaseMessage = WM_APP + 1;
 // Application objects by their windows: a test makes a second one.
-WindowOwners<TApplication> applications;
+WindowObjectTable<TApplication> applications;
 }
 
 TApplication::TApplication() : TComponent(nullptr)
@@ -37,7 +38,7 @@ HWND TApplication::Handle()
 HICON TApplication::Icon()
 {
     if (!handle_) CreateHandle();
-    return icon_;
+    return icon_.Get();
 }
 
 void TApplication::CreateHandle()
@@ -50,19 +51,19 @@ void TApplication::CreateHandle()
     wc.lpszClassName = kWindowClass;
     RegisterClassExW(&wc);
 
-    if (!icon_)
-        icon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                              GetSystemMetrics(SM_CYICON), 0));
-    if (!smallIcon_)
-        smallIcon_ = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), 0));
+    const auto loadIcon = [instance](int widthMetric, int heightMetric) {
+        return static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(widthMetric),
+                                             GetSystemMetrics(heightMetric), 0));
+    };
+    if (!icon_) icon_.Reset(loadIcon(SM_CXICON, SM_CYICON));
+    if (!smallIcon_) smallIcon_.Reset(loadIcon(SM_CXSMICON, SM_CYSMICON));
 
     // One pixel, off the screen: a window of no size is never really shown
     // under some desktops, and the keyboard focus cannot rest on it while a
     // form is hidden and shown again.
     const std::wstring title = ToWide(title_);
     {
-        const WindowOwners<TApplication>::Creating creating(applications, this);
+        const WindowObjectTable<TApplication>::Creating creating(applications, this);
         handle_ = CreateWindowExW(0, kWindowClass, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                   -100, -100, 1, 1, nullptr, nullptr, instance, nullptr);
     }
@@ -70,22 +71,9 @@ void TApplication::CreateHandle()
         applications.Unbind(this);
         throw Exception("アプリケーションウィンドウを作成できません");
     }
-    SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    // Every loop of this thread takes its posted messages through the hook:
-    // ours, a message box's, the system's move loop.
-    postedMessageFilter_ = SetWindowsHookExW(WH_GETMESSAGE, &TApplication::DropPostedSystemMessages, nullptr,
-                                             GetCurrentThreadId());
-}
-
-LRESULT CALLBACK TApplication::DropPostedSystemMessages(int code, WPARAM wParam, LPARAM lParam)
-{
-    // Windows only ever sends WM_DPICHANGED, with a pointer it owns; a
-    // posted one comes from another program and is handled as WM_NULL.
-    // Nothing here can throw.
-    if (code == HC_ACTION)
-        if (auto* msg = reinterpret_cast<MSG*>(lParam); msg->message == WM_DPICHANGED) msg->message = WM_NULL;
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Get()));
+    SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
+    postedDpiChangeFilter_ = FilterPostedDpiChanges();
 }
 
 TApplication::~TApplication()
@@ -93,14 +81,13 @@ TApplication::~TApplication()
     pendingRelease_.clear();
     // The forms (and every other owned component) go before the window.
     DestroyComponents();
-    if (postedMessageFilter_) UnhookWindowsHookEx(postedMessageFilter_);
+    postedDpiChangeFilter_.Reset();
     applications.Unbind(this);
+    // The window leaves its icons before they go with their owners.
     if (handle_) DestroyWindow(handle_);
-    if (icon_) DestroyIcon(icon_);
-    if (smallIcon_) DestroyIcon(smallIcon_);
 }
 
-LRESULT CALLBACK TApplication::WndProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK TApplication::WndProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     // Bound once, by the creation's own WM_NCCREATE: another program can
     // send the window one of its own, with any pointer in it.

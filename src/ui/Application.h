@@ -8,6 +8,7 @@
 #include <vector>
 #include <windows.h>
 #include "Classes.h"
+#include "GdiHandles.h"
 
 class TForm;
 
@@ -47,15 +48,14 @@ public:
     bool Terminated() const { return terminated_; }
 
 private:
-    static LRESULT CALLBACK WndProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK DropPostedSystemMessages(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK WndProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     void FreeReleasedForms();
     void CreateHandle();
 
     HWND handle_ = nullptr;
-    HHOOK postedMessageFilter_ = nullptr;
-    HICON icon_ = nullptr;
-    HICON smallIcon_ = nullptr;
+    UniqueHook postedDpiChangeFilter_;
+    UniqueIcon icon_;
+    UniqueIcon smallIcon_;
     AnsiString title_;
     std::vector<TForm*> pendingRelease_;
     bool terminated_ = false;

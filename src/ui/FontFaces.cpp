@@ -11,9 +11,8 @@ namespace {
 constexpr const wchar_t* kJapaneseFaces[] = {L"MS PGothic", L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI",
                                              L"IPAPGothic", L"IPAGothic"};
 
-int CALLBACK NoteFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+int CALLBACK NoteFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) noexcept
 {
-    // Called by GDI: sets a flag and stops, nothing that can fail.
     *reinterpret_cast<bool*>(found) = true;
     return 0;
 }
@@ -38,10 +37,10 @@ bool FontCoversText(const LOGFONTW& font, std::wstring_view text)
         if (c >= L' ') shown += c;
     if (shown.empty()) return true;
     std::vector<WORD> glyphs(shown.size());
-    const OwnedFont created(font);
+    const UniqueFont created(CreateFontIndirectW(&font));
     if (!created) return false;
     const ScreenDC dc;
-    const SelectedObject selected(dc.Handle(), created.Handle());
+    const SelectedObject selected(dc.Handle(), created.Get());
     // Asked of the font the system gives for the description, which is
     // another face where this one is missing or substituted.
     return GetGlyphIndicesW(dc.Handle(), shown.c_str(), static_cast<int>(shown.size()), glyphs.data(),

@@ -1,6 +1,4 @@
 #include "Form.h"
-#include <cstdint>
-#include <cstring>
 #include <vector>
 #include "Application.h"
 #include "Button.h"
@@ -8,43 +6,17 @@
 #include "Exception.h"
 #include "FontFaces.h"
 #include "Win32Text.h"
-#include "WindowOwners.h"
+#include "WindowObjectTable.h"
 
 namespace {
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
-// The resolutions Windows can give a monitor: 100 % to 500 %.
-constexpr int kLowestDpi = 96;
-constexpr int kHighestDpi = 480;
-
 // The program's forms by their windows. Only the WM_INITDIALOG of a form's
 // own creation binds its window: any program can send a dialog another one,
 // with any lParam.
-WindowOwners<TForm> forms;
-
-// Copies from an address that came from another program, or from nowhere,
-// without faulting: only what is committed and readable is read.
-// ReadProcessMemory would do the same, but reads the host's memory where
-// 32-bit Wine runs under qemu-user.
-bool CopyFromOwnMemory(const void* from, void* to, std::size_t size)
-{
-    constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
-                                PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-    const auto start = reinterpret_cast<std::uintptr_t>(from);
-    const std::uintptr_t end = start + size;
-    if (!from || end < start) return false;
-    for (std::uintptr_t at = start; at < end;) {
-        MEMORY_BASIC_INFORMATION region{};
-        if (!VirtualQuery(reinterpret_cast<const void*>(at), &region, sizeof region) || region.State != MEM_COMMIT ||
-            !(region.Protect & kReadable) || (region.Protect & PAGE_GUARD))
-            return false;
-        at = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
-    }
-    std::memcpy(to, from, size);
-    return true;
-}
+WindowObjectTable<TForm> forms;
 
 // An empty dialog template: controls are added in pixels after creation.
 struct EmptyDialogTemplate {
@@ -52,28 +24,28 @@ struct EmptyDialogTemplate {
     WORD menu, windowClass, title;
 };
 
-// The windows a modal display disabled. The walk's callbacks cannot throw,
-// so they need no guard: they allocate nothing, since the list gets its room
-// before the second walk, and the thread cannot make a window between the two.
+// The windows a modal display disabled. The walk's callbacks allocate
+// nothing: the list gets its room before the second walk, and the thread
+// cannot make a window between the two.
 struct DisabledWindows {
     HWND except;
     std::vector<HWND> windows;
     std::size_t candidates = 0;
 };
 
-bool ToDisable(HWND window, const DisabledWindows& state)
+bool ToDisable(HWND window, const DisabledWindows& state) noexcept
 {
     return window != state.except && IsWindowVisible(window) && IsWindowEnabled(window);
 }
 
-BOOL CALLBACK CountOne(HWND window, LPARAM param)
+BOOL CALLBACK CountOne(HWND window, LPARAM param) noexcept
 {
     auto* state = reinterpret_cast<DisabledWindows*>(param);
     if (ToDisable(window, *state)) ++state->candidates;
     return TRUE;
 }
 
-BOOL CALLBACK DisableOne(HWND window, LPARAM param)
+BOOL CALLBACK DisableOne(HWND window, LPARAM param) noexcept
 {
     auto* state = reinterpret_cast<DisabledWindows*>(param);
     if (state->windows.size() == state->windows.capacity()) return FALSE;
@@ -93,7 +65,7 @@ TForm::TForm(TComponent* owner) : TComponent(owner)
     tpl.header.dwExtendedStyle = kDialogExStyle;
     HWND ownerWindow = Application ? Application->Handle() : nullptr;
     {
-        const WindowOwners<TForm>::Creating creating(forms, this);
+        const WindowObjectTable<TForm>::Creating creating(forms, this);
         handle_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), &tpl.header, ownerWindow, &TForm::Trampoline,
                                              0);
     }
@@ -109,7 +81,7 @@ TForm::TForm(TComponent* owner) : TComponent(owner)
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    UseFont(font_.Describe(metrics.lfMessageFont, SystemDpi(), dpi_));
+    font_.Describe(metrics.lfMessageFont, SystemDpi(), dpi_, std::bind_front(&TForm::UseFont, this));
 }
 
 TForm::~TForm()
@@ -121,7 +93,7 @@ TForm::~TForm()
     if (handle_) DestroyWindow(handle_);
 }
 
-INT_PTR CALLBACK TForm::Trampoline(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK TForm::Trampoline(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     if (message == WM_INITDIALOG) {
         // Bound once, by the creation's own message; any later one changes nothing.
@@ -168,26 +140,16 @@ INT_PTR TForm::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         Close();
         return TRUE;
-    case WM_DPICHANGED: {
-        // Windows sends this, never posts it: the application drops a posted
-        // one before any loop dispatches it. One sent by another program may
-        // carry anything, and changes nothing unless it could be Windows':
-        // one resolution for both axes that a monitor can have, and a
-        // readable rectangle on a monitor, where Windows would move the form.
-        // The resolution comes from the message: Wine answers one resolution
-        // for every window whatever the message says.
-        const int dpi = LOWORD(wParam);
-        RECT suggested{};
-        if (dpi != HIWORD(wParam) || dpi < kLowestDpi || dpi > kHighestDpi ||
-            !CopyFromOwnMemory(reinterpret_cast<const void*>(lParam), &suggested, sizeof suggested) ||
-            IsRectEmpty(&suggested) || !MonitorFromRect(&suggested, MONITOR_DEFAULTTONULL))
-            return TRUE;
-        ChangeDpi(dpi);
-        // The suggested place keeps the window where Windows moved it; the
-        // size is the layout's, which measured its texts again.
-        SetWindowPos(handle_, nullptr, suggested.left, suggested.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+        // One that Windows could not have sent changes nothing.
+        if (const auto change = CheckedDpiChange(wParam, lParam)) {
+            ChangeDpi(change->dpi);
+            // The suggested place keeps the window where Windows moved it;
+            // the size is the layout's, which measured its texts again.
+            SetWindowPos(handle_, nullptr, change->suggested.left, change->suggested.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         return TRUE;
-    }
     case WM_SYSCOMMAND: {
         // A fixed dialog has neither box, whoever sends the command: maximised
         // it would spread its controls, minimised it would be shown again as
@@ -260,16 +222,15 @@ RECT TForm::BoundsRect() const
     return r;
 }
 
-void TForm::SetFont(const LOGFONTW& font) { UseFont(font_.Describe(font, dpi_, dpi_)); }
+void TForm::SetFont(const LOGFONTW& font) { font_.Describe(font, dpi_, dpi_, std::bind_front(&TForm::UseFont, this)); }
 
-void TForm::UseFont(const std::optional<OwnedFont>& replaced)
+void TForm::UseFont(HFONT made, HFONT replaced)
 {
-    if (!replaced) return;
-    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), FALSE);
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
     // The controls that showed the replaced font leave it before it goes.
     for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Font() == replaced->Handle())
-            control->SetFont(font_.Handle());
+        if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Font() == replaced)
+            control->SetFont(made);
 }
 
 LOGFONTW TForm::LayoutFont(const wchar_t* face, int designHeight, BYTE charset, bool bold) const
@@ -287,7 +248,7 @@ void TForm::ChangeDpi(int dpi)
 {
     if (dpi <= 0) return;
     dpi_ = dpi;
-    UseFont(font_.SetDpi(dpi_));
+    font_.SetDpi(dpi_, std::bind_front(&TForm::UseFont, this));
     for (int i = 0; i < ComponentCount(); ++i)
         if (auto* control = dynamic_cast<TControl*>(Components(i))) control->DpiChanged(dpi);
     LayOut();

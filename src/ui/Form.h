@@ -89,10 +89,12 @@ protected:
 
 private:
     class ModalScope;
-    static INT_PTR CALLBACK Trampoline(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK Trampoline(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     // Hands the form's new font to the window and to the controls that
     // showed the replaced one; nothing when no new font was made.
-    void UseFont(const std::optional<OwnedFont>& replaced);
+    // Puts a new form font on the form and on the controls that showed the
+    // one it replaces.
+    void UseFont(HFONT made, HFONT replaced);
     void ChangeDpi(int dpi);
     HMONITOR TargetMonitor() const;
     void DoShow();

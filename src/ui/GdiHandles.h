@@ -1,7 +1,6 @@
 #pragma once
 // Owners of GDI handles: each gives back or deletes what it holds on every
 // way out of its scope, so no code between taking and giving back can leak.
-#include <optional>
 #include <utility>
 #include <windows.h>
 #include "UniqueHandle.h"
@@ -56,50 +55,47 @@ private:
     HGDIOBJ previous_;
 };
 
-// A font handle with one owner, deleted with it.
-class OwnedFont {
-public:
-    OwnedFont() = default;
-    explicit OwnedFont(HFONT font) : font_(font) {}
-    explicit OwnedFont(const LOGFONTW& description) : font_(CreateFontIndirectW(&description)) {}
-    ~OwnedFont()
-    {
-        if (font_) DeleteObject(font_);
-    }
-    OwnedFont(OwnedFont&& other) noexcept : font_(std::exchange(other.font_, nullptr)) {}
-    OwnedFont& operator=(OwnedFont&& other) noexcept
-    {
-        std::swap(font_, other.font_);
-        return *this;
-    }
-    OwnedFont(const OwnedFont&) = delete;
-    OwnedFont& operator=(const OwnedFont&) = delete;
-
-    HFONT Handle() const { return font_; }
-    explicit operator bool() const { return font_ != nullptr; }
-
-private:
-    HFONT font_ = nullptr;
-};
-
 // A font described once, for the resolution it was given at, and made again
 // at the size each new resolution needs.
 class ScaledFont {
 public:
     ScaledFont() = default;
-    // Both make the font at `dpi`. They answer the font it replaced (empty
-    // at first), for its users to leave before it goes, or nothing when
-    // Windows could not make the new one: then nothing changed.
-    [[nodiscard]] std::optional<OwnedFont> Describe(const LOGFONTW& description, int describedDpi, int dpi);
-    [[nodiscard]] std::optional<OwnedFont> SetDpi(int dpi);
+    // Both make the font at `dpi` and hand it to `use(made, replaced)` while
+    // the font it replaced (none at first) still exists, so that its users
+    // can leave it before it is deleted. They answer false, with nothing
+    // changed and `use` not called, when Windows could not make the new one.
+    template <class Use>
+    bool Describe(const LOGFONTW& description, int describedDpi, int dpi, Use&& use)
+    {
+        if (!Replace(AtDpi(description, describedDpi, dpi), use)) return false;
+        description_ = description;
+        describedDpi_ = describedDpi;
+        return true;
+    }
+    template <class Use>
+    bool SetDpi(int dpi, Use&& use)
+    {
+        return Described() && Replace(DescriptionAt(dpi), use);
+    }
 
-    HFONT Handle() const { return font_.Handle(); }
+    HFONT Handle() const { return font_.Get(); }
     bool Described() const { return describedDpi_ != 0; }
     // The description with its height for `dpi`.
-    LOGFONTW DescriptionAt(int dpi) const;
+    LOGFONTW DescriptionAt(int dpi) const { return AtDpi(description_, describedDpi_, dpi); }
 
 private:
+    static LOGFONTW AtDpi(LOGFONTW font, int describedDpi, int dpi);
+    template <class Use>
+    bool Replace(const LOGFONTW& font, Use& use)
+    {
+        UniqueFont made(CreateFontIndirectW(&font));
+        if (!made) return false;
+        const UniqueFont replaced = std::exchange(font_, std::move(made));
+        use(font_.Get(), replaced.Get());
+        return true;
+    }
+
     LOGFONTW description_{};
     int describedDpi_ = 0;
-    OwnedFont font_;
+    UniqueFont font_;
 };

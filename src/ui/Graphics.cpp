@@ -1,27 +1,17 @@
 #include "Graphics.h"
 
-TIcon::~TIcon()
-{
-    if (handle_) DestroyIcon(handle_);
-}
-
-void TIcon::CopyFrom(HICON handle)
-{
-    HICON copy = handle ? CopyIcon(handle) : nullptr;
-    if (handle_) DestroyIcon(handle_);
-    handle_ = copy;
-}
+void TIcon::CopyFrom(HICON handle) { handle_.Reset(handle ? CopyIcon(handle) : nullptr); }
 
 std::unique_ptr<TGraphic> TIcon::Clone() const
 {
     auto copy = std::make_unique<TIcon>();
-    copy->CopyFrom(handle_);
+    copy->CopyFrom(handle_.Get());
     return copy;
 }
 
 void TIcon::Draw(HDC dc, int left, int top) const
 {
-    if (handle_) DrawIconEx(dc, left, top, handle_, 0, 0, 0, nullptr, DI_NORMAL);
+    if (handle_) DrawIconEx(dc, left, top, handle_.Get(), 0, 0, 0, nullptr, DI_NORMAL);
 }
 
 void TPicture::Assign(const TPicture* source)

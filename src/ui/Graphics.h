@@ -3,6 +3,7 @@
 #include <memory>
 #include <windows.h>
 #include "Classes.h"
+#include "GdiHandles.h"
 
 class TGraphic : public TObject {
 public:
@@ -17,21 +18,18 @@ public:
     TIcon() = default;
     // Takes over `handle`.
     explicit TIcon(HICON handle) : handle_(handle) {}
-    ~TIcon() override;
-    TIcon(const TIcon&) = delete;
-    TIcon& operator=(const TIcon&) = delete;
 
-    HICON Handle() const { return handle_; }
+    HICON Handle() const { return handle_.Get(); }
     // Keeps a copy of `handle`; the caller keeps its own.
     void CopyFrom(HICON handle);
 
-    bool Empty() const override { return handle_ == nullptr; }
+    bool Empty() const override { return !handle_; }
     std::unique_ptr<TGraphic> Clone() const override;
     // At the icon's own size, from (left, top).
     void Draw(HDC dc, int left, int top) const override;
 
 private:
-    HICON handle_ = nullptr;
+    UniqueIcon handle_;
 };
 
 class TPicture : public TObject {

@@ -19,13 +19,12 @@ TLabel::~TLabel()
 void TLabel::SetOwnFont(const LOGFONTW& font)
 {
     const int dpi = Parent()->PixelsPerInch();
-    // The replaced font is deleted once the window has left it.
-    if (const auto replaced = ownFont_.Describe(font, dpi, dpi)) SetFont(ownFont_.Handle());
+    ownFont_.Describe(font, dpi, dpi, [this](HFONT made, HFONT) { SetFont(made); });
 }
 
 void TLabel::DpiChanged(int dpi)
 {
-    if (const auto replaced = ownFont_.SetDpi(dpi)) SetFont(ownFont_.Handle());
+    ownFont_.SetDpi(dpi, [this](HFONT made, HFONT) { SetFont(made); });
 }
 
 void TLabel::TextChanged() { AdjustSize(); }

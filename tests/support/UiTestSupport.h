@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "Button.h"
 #include "Control.h"
 #include "Form.h"
+#include "GdiHandles.h"
 #include "ModalLoopProbe.h"
 #include "Win32Text.h"
 
@@ -105,23 +107,31 @@ inline void PrintTo(const FormLayout& layout, std::ostream* out)
 // with GDI's text extent rather than DrawText.
 inline SIZE TextExtent(HFONT font, const std::wstring& text)
 {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
+    const ScreenDC dc;
+    const SelectedObject selected(dc.Handle(), font);
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    GetTextExtentPoint32W(dc.Handle(), text.c_str(), static_cast<int>(text.size()), &size);
     return size;
+}
+
+// The bitmaps of an icon, which GetIconInfo makes for its caller.
+struct IconBitmaps {
+    UniqueBitmap color, mask;
+};
+// The icon's bitmaps, or nothing when `icon` is no live icon.
+inline std::optional<IconBitmaps> IconBitmapsOf(HICON icon)
+{
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return std::nullopt;
+    return IconBitmaps{UniqueBitmap(info.hbmColor), UniqueBitmap(info.hbmMask)};
 }
 
 // The width of a square icon's image.
 inline int IconWidth(HICON icon)
 {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    const auto bitmaps = IconBitmapsOf(icon);
+    if (!bitmaps) return 0;
     BITMAP bitmap{};
-    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
+    GetObjectW(bitmaps->color ? bitmaps->color.Get() : bitmaps->mask.Get(), sizeof bitmap, &bitmap);
     return bitmap.bmWidth;
 }

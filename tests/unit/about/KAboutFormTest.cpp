@@ -126,10 +126,7 @@ TEST_F(KAboutFormTest, PictureIsACopyOfTheCallers)
     callers.reset();
     ASSERT_EQ(about->Picture()->Graphic(), copy);
     EXPECT_EQ(copy->Handle(), copyHandle);
-    ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(copyHandle, &info)) << "the copy's icon was destroyed";
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
+    EXPECT_TRUE(IconBitmapsOf(copyHandle)) << "the copy's icon was destroyed";
 }
 
 TEST_F(KAboutFormTest, PictureWithoutGraphicOrNoneLeavesNone)

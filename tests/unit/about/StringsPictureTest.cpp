@@ -3,6 +3,7 @@
 #include <memory>
 #include "Graphics.h"
 #include "Strings.h"
+#include "UiTestSupport.h"
 
 namespace {
 
@@ -67,10 +68,7 @@ TEST(Picture, AssignMakesANewGraphicOfTheSameKind)
     EXPECT_NE(copy->Handle(), static_cast<const TIcon*>(source.Graphic())->Handle());
     // Each owns its own icon: freeing the source leaves the copy drawable.
     source.SetGraphic(nullptr);
-    ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(copy->Handle(), &info));
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
+    EXPECT_TRUE(IconBitmapsOf(copy->Handle()));
 }
 
 TEST(Picture, EmptyGraphicIsStillAGraphic)

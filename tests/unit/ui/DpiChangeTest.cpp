@@ -5,6 +5,8 @@
 #include <memory>
 #include "Application.h"
 #include "Button.h"
+#include "Dpi.h"
+#include "Win32Handles.h"
 #include "Form.h"
 #include "GdiHandles.h"
 #include "Graphics.h"
@@ -151,31 +153,141 @@ TEST_F(QuestionAtResolution, ChangeWhileShownKeepsFocusResultAndPlace)
     ExpectLaidOut(*dialog, 144);
 }
 
+// WM_DPICHANGED's parameters are taken only as Windows could send them; the
+// rest of the form never sees the others.
+TEST(CheckedDpiChangeTest, TakesOnlyWhatWindowsCouldSend)
+{
+    const RECT onScreen{100, 100, 400, 300};
+    const RECT empty{100, 100, 100, 300};
+    const RECT offScreen{-30000, -30000, -29000, -29000};
+    // A page reserved but never committed: reading it would fault.
+    void* reserved = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
+    ASSERT_NE(reserved, nullptr);
+    struct Case {
+        const char* name;
+        WPARAM wParam;
+        const void* rect;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a resolution Windows sends", MAKEWPARAM(144, 144), &onScreen, true},
+        {"the lowest", MAKEWPARAM(96, 96), &onScreen, true},
+        {"the highest", MAKEWPARAM(480, 480), &onScreen, true},
+        {"axes that differ", MAKEWPARAM(144, 120), &onScreen, false},
+        {"below 100 %", MAKEWPARAM(95, 95), &onScreen, false},
+        {"above 500 %", MAKEWPARAM(481, 481), &onScreen, false},
+        {"no rectangle", MAKEWPARAM(144, 144), nullptr, false},
+        {"a rectangle in no memory", MAKEWPARAM(144, 144), reserved, false},
+        {"an empty rectangle", MAKEWPARAM(144, 144), &empty, false},
+        {"a rectangle on no monitor", MAKEWPARAM(144, 144), &offScreen, false},
+    };
+    for (const Case& c : cases) {
+        const auto change = CheckedDpiChange(c.wParam, reinterpret_cast<LPARAM>(c.rect));
+        EXPECT_EQ(change.has_value(), c.taken) << c.name;
+        if (change && c.taken) {
+            EXPECT_EQ(change->dpi, LOWORD(c.wParam)) << c.name;
+            EXPECT_TRUE(EqualRect(&change->suggested, static_cast<const RECT*>(c.rect))) << c.name;
+        }
+    }
+    VirtualFree(reserved, 0, MEM_RELEASE);
+}
+
+// A posted WM_DPICHANGED comes from another program: the filter makes it
+// nothing before the window sees it, while a sent one still arrives. Run on a
+// thread of its own, where no application object has a filter yet.
+struct FilterRun {
+    int seen = 0;
+    bool filterMade = false;
+    int seenWithout = -1, seenPosted = -1, seenSent = -1, seenAfter = -1;
+};
+FilterRun* gFilterRun = nullptr;
+
+LRESULT CALLBACK CountDpiChanges(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DPICHANGED) ++gFilterRun->seen;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+DWORD WINAPI RunFilterOnOwnThread(LPVOID)
+{
+    FilterRun& run = *gFilterRun;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &CountDpiChanges;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"PostedDpiChangeFilterTest";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowW(wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    const RECT rect{0, 0, 10, 10};
+    const auto postAndPump = [&] {
+        PostMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&rect));
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    };
+    postAndPump();
+    run.seenWithout = run.seen;
+    {
+        const UniqueHook filter = FilterPostedDpiChanges();
+        run.filterMade = static_cast<bool>(filter);
+        postAndPump();
+        run.seenPosted = run.seen;
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&rect));
+        run.seenSent = run.seen;
+    }
+    postAndPump();
+    run.seenAfter = run.seen;
+    DestroyWindow(window);
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
+    return 0;
+}
+
+TEST(PostedDpiChangeFilterTest, DropsPostedAndKeepsSent)
+{
+    FilterRun run;
+    gFilterRun = &run;
+    const UniqueKernelHandle thread(CreateThread(nullptr, 0, &RunFilterOnOwnThread, nullptr, 0, nullptr));
+    ASSERT_TRUE(thread);
+    WaitForSingleObject(thread.Get(), INFINITE);
+    gFilterRun = nullptr;
+    EXPECT_TRUE(run.filterMade);
+    EXPECT_EQ(run.seenWithout, 1) << "without the filter the posted one arrives";
+    EXPECT_EQ(run.seenPosted, 1) << "a posted one reached the window";
+    EXPECT_EQ(run.seenSent, 2) << "a sent one was dropped";
+    EXPECT_EQ(run.seenAfter, 3) << "the filter outlived its owner";
+}
+
 // The font follows each resolution from the one it was described for, and
-// the font it replaced lives until its users have left it.
+// the font it replaced lives until its users have been handed the new one.
 TEST(ScaledFontTest, MadeAgainPerResolutionAndTheReplacedOneGoesLast)
 {
     LOGFONTW description{};
     description.lfHeight = -12;
     lstrcpynW(description.lfFaceName, L"Tahoma", LF_FACESIZE);
+    const auto exists = [](HFONT font) {
+        LOGFONTW read{};
+        return GetObjectW(font, sizeof read, &read) != 0;
+    };
     ScaledFont font;
-    EXPECT_FALSE(font.SetDpi(144)) << "nothing described yet";
-    const auto first = font.Describe(description, 96, 120);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->Handle(), nullptr) << "there was no font before";
+    int calls = 0;
+    EXPECT_FALSE(font.SetDpi(144, [&](HFONT, HFONT) { ++calls; })) << "nothing described yet";
+    EXPECT_EQ(calls, 0);
+
+    ASSERT_TRUE(font.Describe(description, 96, 120, [&](HFONT made, HFONT replaced) {
+        ++calls;
+        EXPECT_EQ(made, font.Handle());
+        EXPECT_EQ(replaced, nullptr) << "there was no font before";
+    }));
     EXPECT_EQ(FontHeight(font.Handle()), -15);
 
     const HFONT at120 = font.Handle();
-    {
-        const auto replaced = font.SetDpi(144);
-        ASSERT_TRUE(replaced);
-        EXPECT_EQ(replaced->Handle(), at120);
-        LOGFONTW stillThere{};
-        EXPECT_NE(GetObjectW(at120, sizeof stillThere, &stillThere), 0) << "deleted while its users held it";
-        EXPECT_EQ(FontHeight(font.Handle()), -18);
-    }
-    LOGFONTW gone{};
-    EXPECT_EQ(GetObjectW(at120, sizeof gone, &gone), 0) << "the replaced font was not deleted";
+    ASSERT_TRUE(font.SetDpi(144, [&](HFONT made, HFONT replaced) {
+        ++calls;
+        EXPECT_EQ(made, font.Handle());
+        EXPECT_EQ(replaced, at120);
+        EXPECT_TRUE(exists(at120)) << "deleted before its users left it";
+    }));
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(exists(at120)) << "the replaced font was not deleted";
+    EXPECT_EQ(FontHeight(font.Handle()), -18);
     EXPECT_EQ(font.DescriptionAt(96).lfHeight, -12);
 }
 

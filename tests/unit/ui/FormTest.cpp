@@ -8,6 +8,7 @@
 #include "Button.h"
 #include "Form.h"
 #include "UiTestSupport.h"
+#include "Win32Handles.h"
 
 namespace {
 
@@ -263,13 +264,12 @@ TEST_F(FormTest, CloseSentFromAnotherProgramEndsTheDisplay)
         ASSERT_TRUE(CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &sender));
     };
     EXPECT_EQ(form->ShowModal(), mrCancel);
-    ASSERT_NE(sender.hProcess, nullptr);
-    WaitForSingleObject(sender.hProcess, 30000);
+    const UniqueKernelHandle process(sender.hProcess), thread(sender.hThread);
+    ASSERT_TRUE(process);
+    WaitForSingleObject(process.Get(), 30000);
     DWORD code = 2;
-    GetExitCodeProcess(sender.hProcess, &code);
+    GetExitCodeProcess(process.Get(), &code);
     EXPECT_EQ(code, 0u) << "the display went on until the sender posted a message of its own";
-    CloseHandle(sender.hProcess);
-    CloseHandle(sender.hThread);
 }
 
 TEST(FormRelease, IsDeferredAndSafeTwiceAndAfterOwnerFreedIt)
