@@ -19,3 +19,16 @@ inline void Key(HKEY key) noexcept { RegCloseKey(key); }
 using UniqueKernelHandle = UniqueHandle<HANDLE, &win32_close::KernelHandle, &win32_close::IsNoKernelHandle>;
 using UniqueModule = UniqueHandle<HMODULE, &win32_close::Module>;
 using UniqueKey = UniqueHandle<HKEY, &win32_close::Key>;
+
+// The process and thread handles that CreateProcess gives its caller.
+struct OwnedProcess {
+    OwnedProcess() = default;
+    explicit OwnedProcess(const PROCESS_INFORMATION& info)
+        : process(info.hProcess), thread(info.hThread), processId(info.dwProcessId), threadId(info.dwThreadId)
+    {
+    }
+    UniqueKernelHandle process;
+    UniqueKernelHandle thread;
+    DWORD processId = 0;
+    DWORD threadId = 0;
+};

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <string>
 #include <vector>
+#include "Win32Handles.h"
 
 namespace {
 
@@ -68,36 +69,36 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         started_ = NowMs();
-        if (!CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info_))
+        PROCESS_INFORMATION info{};
+        if (CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+            child_ = OwnedProcess(info);
+        else
             std::printf("  cannot start %ls (error %lu)\n", path.c_str(), GetLastError());
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child()
     {
-        if (!info_.hProcess) return;
-        if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-            TerminateProcess(info_.hProcess, 255);
-            WaitForSingleObject(info_.hProcess, 5000);
+        if (child_.process && WaitForSingleObject(child_.process.Get(), 0) == WAIT_TIMEOUT) {
+            TerminateProcess(child_.process.Get(), 255);
+            WaitForSingleObject(child_.process.Get(), 5000);
         }
-        CloseHandle(info_.hProcess);
-        CloseHandle(info_.hThread);
     }
 
-    bool Started() const { return info_.hProcess != nullptr; }
+    bool Started() const { return static_cast<bool>(child_.process); }
     double StartedMs() const { return started_; }
-    HANDLE Process() const { return info_.hProcess; }
+    HANDLE Process() const { return child_.process.Get(); }
 
     // Milliseconds from the start to the exit, or a negative value on timeout.
     double WaitForExit()
     {
-        if (!Started() || WaitForSingleObject(info_.hProcess, kTimeout) != WAIT_OBJECT_0) return -1;
+        if (!Started() || WaitForSingleObject(child_.process.Get(), kTimeout) != WAIT_OBJECT_0) return -1;
         return NowMs() - started_;
     }
 
     HWND VisibleWindow(const wchar_t* title) const
     {
-        Search s{info_.dwProcessId, title, nullptr};
+        Search s{child_.processId, title, nullptr};
         EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&s));
         return s.found;
     }
@@ -112,7 +113,7 @@ public:
                 *seenMs = NowMs();
                 return w;
             }
-            if (WaitForSingleObject(info_.hProcess, 1) != WAIT_TIMEOUT) break;
+            if (WaitForSingleObject(child_.process.Get(), 1) != WAIT_TIMEOUT) break;
         }
         return nullptr;
     }
@@ -121,7 +122,7 @@ public:
     {
         const double deadline = NowMs() + kTimeout;
         while (VisibleWindow(title))
-            if (NowMs() > deadline || WaitForSingleObject(info_.hProcess, 5) != WAIT_TIMEOUT) return false;
+            if (NowMs() > deadline || WaitForSingleObject(child_.process.Get(), 5) != WAIT_TIMEOUT) return false;
         return true;
     }
 
@@ -136,7 +137,7 @@ public:
     }
 
 private:
-    PROCESS_INFORMATION info_{};
+    OwnedProcess child_;
     double started_ = 0;
 };
 

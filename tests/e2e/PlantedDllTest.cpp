@@ -3,6 +3,7 @@
 #include <vector>
 #include "ProgramTest.h"
 #include "VersionInfo.h"
+#include "Win32Handles.h"
 
 namespace e2e {
 namespace {
@@ -43,12 +44,11 @@ protected:
         std::wstring line = L"\"" + Folder() + L"naive_loader.exe\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
+        PROCESS_INFORMATION info{};
         ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder().c_str(),
-                                   &startup, &process));
-        EXPECT_EQ(WaitForSingleObject(process.hProcess, kTimeout), WAIT_OBJECT_0);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+                                   &startup, &info));
+        const OwnedProcess process(info);
+        EXPECT_EQ(WaitForSingleObject(process.process.Get(), kTimeout), WAIT_OBJECT_0);
         EXPECT_EQ(Files(L"version.dll.loaded").size(), 1u) << "the plant does not work: the test would prove nothing";
         DeleteFileW((Folder() + L"version.dll.loaded").c_str());
     }

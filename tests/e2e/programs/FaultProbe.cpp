@@ -17,6 +17,7 @@
 #include "ParamStr.h"
 #include "ProgramUnits.h"
 #include "RunProgram.h"
+#include "Win32Handles.h"
 #include "Win32Text.h"
 
 namespace {
@@ -26,13 +27,12 @@ std::wstring gLogPath;
 void Log(const std::string& line)
 {
     // Opened for each line: the process may end right after it.
-    HANDLE file = CreateFileW(gLogPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    const UniqueKernelHandle file(CreateFileW(gLogPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return;
     const std::string text = line + "\n";
     DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 // What the program's units hold while they run: Forms the application

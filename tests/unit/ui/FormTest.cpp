@@ -264,11 +264,11 @@ TEST_F(FormTest, CloseSentFromAnotherProgramEndsTheDisplay)
         ASSERT_TRUE(CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &sender));
     };
     EXPECT_EQ(form->ShowModal(), mrCancel);
-    const UniqueKernelHandle process(sender.hProcess), thread(sender.hThread);
-    ASSERT_TRUE(process);
-    WaitForSingleObject(process.Get(), 30000);
+    const OwnedProcess owned(sender);
+    ASSERT_TRUE(owned.process);
+    WaitForSingleObject(owned.process.Get(), 30000);
     DWORD code = 2;
-    GetExitCodeProcess(process.Get(), &code);
+    GetExitCodeProcess(owned.process.Get(), &code);
     EXPECT_EQ(code, 0u) << "the display went on until the sender posted a message of its own";
 }
 
