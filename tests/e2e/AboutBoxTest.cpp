@@ -27,7 +27,7 @@ protected:
             std::wstring text(4096, L'\0');
             DWORD_PTR copied = 0;
             SendMessageTimeoutW(child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                                SMTO_ABORTIFHUNG, kShortTimeout, &copied);
+                                SMTO_ABORTIFHUNG, kTimeout, &copied);
             text.resize(copied);
             return text;
         }

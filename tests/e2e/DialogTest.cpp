@@ -51,7 +51,7 @@ TEST_F(DialogTest, CtrlCCopiesTheQuestion)
                                   L"はい(Y)   いいえ(N)   About ...   \r\n"
                                   L"---------------------------\r\n";
     std::wstring copied;
-    EXPECT_TRUE(WaitUntil([&] { return (copied = ClipboardText()) == expected; }, kShortTimeout))
+    EXPECT_TRUE(WaitUntil([&] { return (copied = ClipboardText()) == expected; }, kTimeout))
         << "clipboard: " << Printable(copied);
     EXPECT_TRUE(app.Running()) << "Ctrl+C answers nothing";
     Press(dialog, kEscape);

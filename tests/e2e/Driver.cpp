@@ -455,7 +455,7 @@ bool WaitForSystemIcon(const RECT& box, LPCWSTR icon, int& differing, DWORD time
 void Press(HWND dialog, const Key& key)
 {
     if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, kShortTimeout))
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == dialog; }, kTimeout))
         << "the dialog did not come to the foreground for " << KeyName(key);
     ASSERT_NO_FATAL_FAILURE(Type(key));
 }

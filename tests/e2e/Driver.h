@@ -8,9 +8,11 @@
 namespace e2e {
 
 // Milliseconds. Programs start in about a second under Wine here; the margin
-// is for a busy machine.
+// is for a busy machine. Every wait for something that must happen, a reply
+// or a change on screen, takes this one bound: it ends as soon as the thing
+// happens, so only a failure waits it out, and a shorter one would only make
+// a loaded machine fail.
 constexpr DWORD kTimeout = 15000;
-constexpr DWORD kShortTimeout = 5000;
 
 // A variable of the driver's environment; empty when it is not set.
 std::wstring Environment(const wchar_t* name);
@@ -141,7 +143,7 @@ HWND IconControl(HWND dialog);
 // Waits until the screen inside `box` shows the system icon `icon`
 // (IDI_QUESTION, IDI_HAND) pixel for pixel, drawn at the box's size over
 // the dialog face colour; `differing` tells by how many pixels it did not.
-bool WaitForSystemIcon(const RECT& box, LPCWSTR icon, int& differing, DWORD timeout = kShortTimeout);
+bool WaitForSystemIcon(const RECT& box, LPCWSTR icon, int& differing, DWORD timeout = kTimeout);
 
 // Brings the dialog to the foreground and types the key there. SendInput goes
 // through the same input queue as a keyboard, so the dialog sees real key

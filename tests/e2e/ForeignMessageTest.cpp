@@ -26,14 +26,14 @@ TEST_F(ForeignMessageTest, NotificationsNamingOtherWindowsChangeNothing)
         ASSERT_NE(c.window, nullptr) << c.name;
         DWORD_PTR answer = 0;
         EXPECT_TRUE(SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(1234, BN_CLICKED),
-                                        reinterpret_cast<LPARAM>(c.window), SMTO_NORMAL, kShortTimeout, &answer))
+                                        reinterpret_cast<LPARAM>(c.window), SMTO_NORMAL, kTimeout, &answer))
             << c.name;
         DRAWITEMSTRUCT item{};
         item.CtlType = ODT_BUTTON;
         item.CtlID = 1234;
         item.hwndItem = c.window;
         EXPECT_TRUE(SendMessageTimeoutW(dialog, WM_DRAWITEM, 1234, reinterpret_cast<LPARAM>(&item), SMTO_NORMAL,
-                                        kShortTimeout, &answer))
+                                        kTimeout, &answer))
             << c.name;
         EXPECT_TRUE(app.Running()) << c.name;
         EXPECT_EQ(app.VisibleDialog(), dialog) << c.name;

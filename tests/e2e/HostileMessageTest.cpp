@@ -117,7 +117,7 @@ protected:
         }
         DWORD_PTR answer = 0;
         // A dialog that faulted in the handler may never answer.
-        SendMessageTimeoutW(target, c.message, c.wParam, lParam, SMTO_NORMAL, kShortTimeout, &answer);
+        SendMessageTimeoutW(target, c.message, c.wParam, lParam, SMTO_NORMAL, kTimeout, &answer);
     }
 
     // Tab moves the focus on: once that is seen, a posted message queued

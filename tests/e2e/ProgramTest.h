@@ -74,7 +74,7 @@ protected:
                 if (HasDefaultFrame(button) != (button == expected)) return false;
             return true;
         };
-        if (WaitUntil(settled, kShortTimeout)) return;
+        if (WaitUntil(settled, kTimeout)) return;
         std::string frames;
         for (HWND button : Buttons(dialog))
             if (HasDefaultFrame(button)) frames += " " + Printable(WindowText(button));
