@@ -1,5 +1,5 @@
-// Entry point: restrict DLL loading at start-up, then start the units in their order,
-// run the program body and end the units in reverse order.
+// wWinMain: restrict DLL loading, then start the units in their order, run the
+// program body and end the units in reverse order.
 #include <windows.h>
 #include "Modules.h"
 #include "Nemusuzu.h"

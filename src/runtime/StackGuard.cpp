@@ -36,11 +36,11 @@ __attribute__((target("rdrnd"))) std::uint32_t ProcessorRandom() noexcept
     return 0;
 }
 
-// The guard has to be unknown to whoever feeds the program input; nothing here
-// is secret from code that already runs in the process, and nothing needs to
-// be. Mixed as MSVC mixes its security cookie, from kernel32 alone: the time
-// (100 ns steps), the process and thread ids, the tick count and the
-// performance counter, which differ from start to start; the address of this
+// The guard has to be unknown to whoever feeds the program input, not to code
+// that already runs in the process. Mixed as MSVC mixes its security cookie,
+// from kernel32 alone: the time (100 ns steps), the process and thread ids,
+// the tick count and the performance counter, which differ from start to
+// start and whose low bits no one outside can tell; the address of this
 // frame, which ASLR moves; and RDRAND, where present. No DLL is loaded for it.
 void SeedStackGuard() noexcept
 {
@@ -63,7 +63,8 @@ void SeedStackGuard() noexcept
 // the reason) is looked up, since older systems lack it; kernel32 is in every
 // process, so that loads nothing. MSVC's run-time uses the processor's
 // fail-fast (int 29h) for the same end, but Wine 8 turns that instruction into
-// an ordinary exception and starts its debugger.
+// an ordinary exception and starts its debugger. Kept out of line, one routine
+// for both failures: the PE check finds the checked calls' routine by it.
 __attribute__((noinline)) [[noreturn]] void FailFast(ULONG_PTR reason) noexcept
 {
     using RaiseFailFast = VOID(WINAPI*)(PEXCEPTION_RECORD, PCONTEXT, DWORD);
