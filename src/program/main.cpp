@@ -1,5 +1,5 @@
-// Entry point: restrict DLL loading at start-up, then start the units in their order,
-// run the program body and end the units in reverse order.
+// wWinMain: restrict DLL loading, then start the units in their order, run the
+// program body and end the units in reverse order.
 #include <windows.h>
 #include "Modules.h"
 #include "Nemusuzu.h"
@@ -21,18 +21,16 @@ void RestrictDllSearchToSystem32()
     LoadLibraryExW(L"msimg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
-// Before every other start-up code, not in wWinMain: the stack protector's
-// run-time (libssp) draws its guard value through CryptAcquireContext in a
-// constructor of its own, which loads the crypto provider's DLLs. Constructors
-// with a priority run before those without one.
-__attribute__((constructor(101))) void RestrictDllSearchAtStartUp()
-{
-    RestrictDllSearchToSystem32();
-}
-
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    // First, before the units start. Up to here only the loader's static
+    // imports (kernel32, msvcrt) are loaded: the stack protector's guard is
+    // drawn without any DLL (src/runtime/StackGuard.cpp), the C run-time's
+    // start-up loads none, and no constructor of the program calls into a DLL
+    // (the planted-DLL tests would see it). Every other DLL loads after this,
+    // the delay-loaded ones on first use.
+    RestrictDllSearchToSystem32();
     RunProgram(kProgramUnits, &ProgramBody);
 }

@@ -60,7 +60,8 @@ const std::exception& UnknownError() noexcept
 // The library's default terminate handler writes the exception's type to a
 // console that a GUI program does not have, and brings a demangler of some
 // 50 KB for it. This one shows the report instead; the program then ends at
-// once, as after any call of std::terminate. Every program that reports
+// once, as after any call of std::terminate, with the exit code of any error
+// that escapes the body, 1; the units do not end. Every program that reports
 // through ShowLastResortReport links this file, and with it this definition
 // in place of the library's.
 // WARNING: it replaces libstdc++'s vterminate.o at link time. Another
@@ -82,7 +83,7 @@ void __verbose_terminate_handler()
     } else {
         ShowLastResortReport(Exception("Runtime error"));
     }
-    ExitProcess(3);
+    ExitProcess(1);
 }
 
 } // namespace __gnu_cxx

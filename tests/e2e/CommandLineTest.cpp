@@ -1,4 +1,6 @@
 // Only the first argument, compared byte for byte with /f /F -f -F, skips the question.
+#include <cctype>
+#include <string>
 #include "ProgramTest.h"
 
 namespace e2e {
@@ -83,6 +85,26 @@ INSTANTIATE_TEST_SUITE_P(
                       // A soft hyphen has no place in code page 932; best fit would make it "-".
                       CommandLineCase{"SoftHyphenSign", L"Nemusuzu.exe \u00ADf", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The force path loads what logging off needs and no crypto provider: the
+// stack protector's guard is drawn without one (Wine's load trace, which
+// run-e2e.sh turns on, names each DLL as it loads).
+using ForcePathTest = ProgramTest;
+
+TEST_F(ForcePathTest, LoadsNoCryptoProvider)
+{
+    ASSERT_NO_FATAL_FAILURE(app.StartWithArguments(L"/f"));
+    ASSERT_NO_FATAL_FAILURE(ExpectEndedWith(1));
+    std::string loaded;
+    for (const std::string& line : app.TraceLines(":loaddll:")) {
+        std::string lower = line;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        loaded += lower + "\n";
+    }
+    ASSERT_NE(loaded.find("user32.dll"), std::string::npos) << "no load of user32 in the trace:\n" << loaded;
+    for (const char* dll : {"crypt32.dll", "rsaenh.dll"})
+        EXPECT_EQ(loaded.find(dll), std::string::npos) << dll << " was loaded:\n" << loaded;
+}
 
 } // namespace
 } // namespace e2e

@@ -195,6 +195,50 @@ TEST_F(NormalEndTest, BodyThatReturnsEndsTheUnitsTheSameWayWithCodeZero)
     EXPECT_EQ(log.Lines(), Joined(kStartLines, "body none", kEndLines)) << Listed(log.Lines());
 }
 
+// A buffer overrun that the stack protector (the guard smashed) or a checked
+// call (a copy longer than its destination) catches ends the probe at once:
+// no window, no report, no unit exit, and a fail-fast status as exit code.
+using OverrunTest = ProbeTestBase<::testing::TestWithParam<const char*>>;
+
+TEST_P(OverrunTest, EndsAtOnceWithoutReportOrUnitExit)
+{
+    const std::string kind = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartProbe(kind));
+    bool sawWindow = false;
+    EXPECT_TRUE(WaitUntil([&] {
+        for (HWND window : app.TopLevelWindows()) sawWindow |= IsWindowVisible(window) != FALSE;
+        return !app.Running();
+    })) << "the probe still runs";
+    EXPECT_FALSE(sawWindow) << "a window was shown";
+    // Windows' fail-fast gives STATUS_STACK_BUFFER_OVERRUN; Wine's
+    // RaiseFailFastException gives STATUS_FAIL_FAST_EXCEPTION.
+    const DWORD code = app.ExitCode();
+    EXPECT_TRUE(code == 0xC0000409u || code == 0xC0000602u) << "exit code " << std::hex << code;
+    EXPECT_EQ(log.Lines(), Joined(kStartLines, "body " + kind)) << Listed(log.Lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Overruns, OverrunTest, ::testing::Values("smashed_guard", "checked_copy"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The guard is drawn afresh at each start, before the body runs.
+using StackGuardTest = ProbeTestBase<::testing::Test>;
+
+TEST_F(StackGuardTest, DiffersFromStartToStart)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProbe("guard"));
+    ASSERT_TRUE(app.WaitForExit());
+    Nemusuzu second;
+    ASSERT_NO_FATAL_FAILURE(
+        second.StartWithArguments(L"guard \"" + log.Path() + L"\"", BesideDriver(L"fault_probe.exe")));
+    ASSERT_TRUE(second.WaitForExit());
+    std::vector<std::string> guards;
+    for (const std::string& line : log.Lines())
+        if (line.rfind("guard ", 0) == 0) guards.push_back(line);
+    ASSERT_EQ(guards.size(), 2u) << Listed(log.Lines());
+    EXPECT_NE(guards[0], "guard 00000000");
+    EXPECT_NE(guards[0], guards[1]);
+}
+
 // Nemusuzu.exe linked again with a version block that has no translation
 // table: the About box's show handler fails on its first read.
 class HandlerErrorTest : public ProgramTest {

@@ -26,14 +26,15 @@ export NEMUSUZU_E2E_PROGRAM NEMUSUZU_E2E_TRACE
 NEMUSUZU_E2E_PROGRAM=$(winpath "$program")
 NEMUSUZU_E2E_TRACE=$(winpath "$trace")
 
-# The children inherit this stderr: their relay lines land in the trace file.
+# The children inherit this stderr: their relay lines land in the trace file,
+# with Wine's line for each DLL they load (+loaddll).
 # They inherit stdout too, so the report goes through a file: a child that a
 # crashed driver left behind must not keep CTest waiting on the pipe.
 : >"$trace"
 report="$trace.out"
 echo "relay trace: $trace"
 set +e
-WINEDEBUG="-all,err+all,+relay${NEMUSUZU_E2E_EXTRA_DEBUG:+,$NEMUSUZU_E2E_EXTRA_DEBUG}" wine "$driver" "$@" >"$report" 2>>"$trace"
+WINEDEBUG="-all,err+all,+relay,+loaddll${NEMUSUZU_E2E_EXTRA_DEBUG:+,$NEMUSUZU_E2E_EXTRA_DEBUG}" wine "$driver" "$@" >"$report" 2>>"$trace"
 code=$?
 set -e
 cat "$report"

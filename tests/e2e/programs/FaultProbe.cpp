@@ -1,6 +1,8 @@
 // Nemusuzu.exe's entry routine and units around a body that fails:
 //   fault_probe.exe KIND LOG
-// KIND names the error the body raises ("none" raises nothing). Marker units
+// KIND names the error the body raises ("none" raises nothing), or the
+// buffer overrun it makes ("smashed_guard", "checked_copy"); "guard" writes
+// the stack protector's guard value to LOG and returns. Marker units
 // stand before the first of the program's units and after each of them; they
 // write a line to LOG when they start and when they end, naming what they
 // find alive of the units around them, so that the start and exit order can
@@ -8,6 +10,9 @@
 #include <windows.h>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -19,6 +24,8 @@
 #include "RunProgram.h"
 #include "Win32Handles.h"
 #include "Win32Text.h"
+
+extern "C" std::uintptr_t __stack_chk_guard;
 
 namespace {
 
@@ -81,6 +88,27 @@ constexpr std::array<UnitEntry, 2 * kUnitCount + 1> Interleaved(std::index_seque
 
 constexpr auto kUnits = Interleaved(std::make_index_sequence<kUnitCount>());
 
+// Read at run time, so that the compiler sees no overrun to warn about.
+volatile std::size_t gOverrunLength = 32;
+
+// Writes past the end of a local buffer, over the copy of the stack guard
+// that lies above it; the check on return finds it changed.
+__attribute__((noinline)) void SmashStackGuard()
+{
+    char buffer[8];
+    volatile char* bytes = buffer;
+    for (std::size_t i = 0; i < gOverrunLength; ++i) bytes[i] = 'x';
+}
+
+// A copy longer than its destination, which the checked memcpy refuses.
+__attribute__((noinline)) void OverrunCheckedCopy()
+{
+    char source[64] = {};
+    char destination[8];
+    std::memcpy(destination, source, gOverrunLength);
+    Log(std::string(destination, sizeof destination));
+}
+
 void Body()
 {
     gMPObject = std::make_unique<LoggingPresenter>();
@@ -89,6 +117,13 @@ void Body()
     if (kind == "Exception") throw Exception("プローブの本体が失敗しました");
     if (kind == "EKInternalError") throw EKInternalError();
     if (kind == "bad_alloc") throw std::bad_alloc();
+    if (kind == "smashed_guard") SmashStackGuard();
+    if (kind == "checked_copy") OverrunCheckedCopy();
+    if (kind == "guard") {
+        char text[16];
+        std::snprintf(text, sizeof text, "guard %08lx", static_cast<unsigned long>(__stack_chk_guard));
+        Log(text);
+    }
 }
 
 } // namespace

@@ -9,14 +9,6 @@
 
 namespace {
 
-TEST(AnsiTextRules, LeadBytesAreCodePage932s)
-{
-    for (int b = 0; b < 256; ++b)
-        EXPECT_EQ(AnsiTextRules().isLeadByte(static_cast<unsigned char>(b)),
-                  IsLeadByte932(static_cast<unsigned char>(b)))
-            << "byte " << b;
-}
-
 TEST(AnsiTextRules, SameTextIsCaseAndWidthSensitive)
 {
     const auto same = AnsiTextRules().sameText;

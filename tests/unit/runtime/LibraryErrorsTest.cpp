@@ -79,7 +79,7 @@ HWND VisibleDialogOf(DWORD processId)
 } // namespace
 
 // An error that reaches std::terminate is reported like any other that
-// escapes, and the program ends at once with code 3.
+// escapes, and the program ends at once with code 1.
 TEST(TerminateHandler, ReportsTheErrorAndEnds)
 {
     std::wstring commandLine = L"\"" + BesideThisProgram(L"terminate_probe.exe") + L"\"";
@@ -109,7 +109,7 @@ TEST(TerminateHandler, ReportsTheErrorAndEnds)
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 15000), WAIT_OBJECT_0);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
-    EXPECT_EQ(code, 3u);
+    EXPECT_EQ(code, 1u);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
 }
