@@ -5,6 +5,15 @@ export BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
 step() { echo; echo "=== $*"; }
 
+# Ends the script with code 2 unless VALUE is a whole number above 0 (digits
+# only, no leading zero), naming WHAT in the message.
+# Usage: need_whole_number_above_0 WHAT VALUE
+need_whole_number_above_0() {
+  [[ ${2:-} =~ ^[1-9][0-9]*$ ]] && return 0
+  echo "$1 must be a whole number above 0, not '${2:-}'" >&2
+  exit 2
+}
+
 # Configures the build folder and builds the given targets, or everything.
 # NEMUSUZU_WERROR=ON (the test command sets it) makes warnings in our own
 # code errors; the folder keeps the setting until it is given again.

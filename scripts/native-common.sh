@@ -10,12 +10,10 @@ build_native() {
   cmake --build "$NATIVE_DIR" -j "$(nproc)" -- --no-print-directory
 }
 
-# Succeeds for a whole number of seconds above 0; libFuzzer reads 0 as "no
-# limit", and a text it cannot read as 0 too.
-positive_seconds() { [[ ${1:-} =~ ^[1-9][0-9]*$ ]]; }
-
 # Runs each fuzz target for $1 seconds, starting from the seeds in
 # tests/fuzz/corpus and from what earlier runs in this build folder found.
+# The callers check $1 with need_whole_number_above_0: libFuzzer reads 0, or
+# a text it cannot read, as "no limit".
 # A crash, sanitizer report, failed check or hang makes it return 1; the
 # input is kept under $NATIVE_DIR/findings.
 fuzz_all() {

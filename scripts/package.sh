@@ -13,9 +13,7 @@
 . "$(dirname "$0")/common.sh"
 step "installing what is missing"
 "$ROOT/scripts/install-deps.sh"
-step "configuring and building Nemusuzu.exe in $BUILD_DIR"
-cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$BUILD_DIR" --target Nemusuzu -j "$(nproc)" -- --no-print-directory
+build_all Nemusuzu
 
 # One place holds the version: the header the version block is made from.
 . "$ROOT/scripts/version-info.sh"

@@ -12,11 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 dpi=$1
 shift
 
-base="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
-export WINEPREFIX="$BUILD_DIR/wineprefix-dpi$dpi"
 . "$here/wine-env.sh"
-
-copy_prefix_with_value "$base" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$dpi"
+use_prefix_at_dpi "$dpi"
 
 trap 'quiet wineserver -k || true' EXIT
 start_wine_services

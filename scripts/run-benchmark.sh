@@ -4,7 +4,7 @@
 # Usage: run-benchmark.sh [runs]   (default 10)
 . "$(dirname "$0")/common.sh"
 runs=${1:-10}
-case $runs in '' | *[!0-9]* | 0) echo "runs must be a positive number" >&2; exit 2 ;; esac
+need_whole_number_above_0 runs "$runs"
 [ "$runs" -ge 10 ] || echo "note: fewer than 10 runs give a quick look only; the medians are meant for 10 or more"
 step "installing what is missing"
 "$ROOT/scripts/install-deps.sh"

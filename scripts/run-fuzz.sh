@@ -5,7 +5,7 @@
 . "$(dirname "$0")/common.sh"
 . "$ROOT/scripts/native-common.sh"
 seconds=${1:-600}
-positive_seconds "$seconds" || { echo "usage: $0 [seconds-per-target]" >&2; exit 2; }
+need_whole_number_above_0 "seconds per target" "$seconds"
 step "installing what is missing"
 "$ROOT/scripts/install-deps.sh"
 build_native

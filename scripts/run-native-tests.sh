@@ -6,7 +6,7 @@
 . "$(dirname "$0")/common.sh"
 . "$ROOT/scripts/native-common.sh"
 fuzz_seconds=${FUZZ_SECONDS:-30}
-positive_seconds "$fuzz_seconds" || { echo "FUZZ_SECONDS must be a whole number of seconds above 0, not '$fuzz_seconds'" >&2; exit 2; }
+need_whole_number_above_0 FUZZ_SECONDS "$fuzz_seconds"
 started=$SECONDS
 if [ "${NEMUSUZU_DEPS_READY:-}" != 1 ]; then
   step "installing what is missing"

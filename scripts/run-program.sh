@@ -100,8 +100,7 @@ first_code=$code
 if [ $asked = yes ]; then
   step "running $EXE again at 144 pixels per inch"
   base=$WINEPREFIX
-  export WINEPREFIX="$BUILD_DIR/wineprefix-dpi144"
-  copy_prefix_with_value "$base" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 144
+  use_prefix_at_dpi 144
   start_wine_services
   trace_log_off_call
   run_and_shoot "-144dpi" "$@"

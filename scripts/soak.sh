@@ -9,7 +9,7 @@
 . "$(dirname "$0")/common.sh"
 rounds=10
 case ${1:-} in '' | -*) ;; *) rounds=$1; shift ;; esac
-case $rounds in *[!0-9]* | 0) echo "rounds must be a positive number" >&2; exit 2 ;; esac
+need_whole_number_above_0 rounds "$rounds"
 busy=no
 if [ "${1:-}" = --busy ]; then busy=yes; shift; fi
 selection=("$@")

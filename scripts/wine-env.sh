@@ -81,3 +81,12 @@ copy_prefix_with_value() {
   fi
   echo "$made" >"$mark"
 }
+
+# Makes WINEPREFIX, once, a copy of the prepared prefix it named before, set
+# to another screen resolution (LogPixels), so that no other run sees it.
+# Usage: use_prefix_at_dpi DPI
+use_prefix_at_dpi() {
+  local base=$WINEPREFIX
+  export WINEPREFIX="$BUILD_DIR/wineprefix-dpi$1"
+  copy_prefix_with_value "$base" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$1"
+}

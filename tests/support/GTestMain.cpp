@@ -1,10 +1,9 @@
 // main of the test programs that need nothing started before their tests.
 #include <gtest/gtest.h>
-#include "FailurePrinter.h"
+#include "StartTests.h"
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    InstallFailurePrinter();
+    StartGoogleTest(argc, argv);
     return RUN_ALL_TESTS();
 }

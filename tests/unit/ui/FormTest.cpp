@@ -120,47 +120,31 @@ TEST_F(FormTest, QuitMessageEndsDisplayAndIsPostedAgain)
     EXPECT_EQ(msg.wParam, 3u);
 }
 
-TEST_F(FormTest, ErrorInHandlersIsReportedAndDialogStays)
-{
-    int reports = 0;
-    std::string message;
-    Application->OnException = [&](const std::exception& e) {
-        ++reports;
-        message = e.what();
-    };
-    form->OnShow = [](TObject*) { throw Exception("show failed"); };
-    yes->OnClick = [](TObject*) { throw std::runtime_error("click failed"); };
-    PostClick(yes);   // reported; modal result is set before the handler runs
-    EXPECT_EQ(form->ShowModal(), mrYes);
-    EXPECT_EQ(reports, 2);
-    EXPECT_EQ(message, "click failed");
-}
-
 namespace {
 
 // Answers each message box of this thread as it comes up, noting its text.
-class MessageBoxAnswerer {
+class MessageBoxAnswerer : public ModalLoopProbe {
 public:
-    MessageBoxAnswerer() { timer_ = SetTimer(nullptr, 0, 20, &MessageBoxAnswerer::Look); }
-    ~MessageBoxAnswerer() { KillTimer(nullptr, timer_); }
-    static inline std::vector<std::wstring> texts;
+    MessageBoxAnswerer()
+        : ModalLoopProbe([this] {
+              EnumThreadWindows(GetCurrentThreadId(), &AnswerOne, reinterpret_cast<LPARAM>(&texts));
+              return false;   // keeps watching for the next box
+          })
+    {
+    }
+    std::vector<std::wstring> texts;
 
 private:
-    static BOOL CALLBACK AnswerOne(HWND window, LPARAM)
+    static BOOL CALLBACK AnswerOne(HWND window, LPARAM texts)
     {
         HWND text = GetDlgItem(window, 0xFFFF);
         if (!IsWindowVisible(window) || !text) return TRUE;
         wchar_t buffer[256] = {};
         GetWindowTextW(text, buffer, 256);
-        texts.emplace_back(buffer);
+        reinterpret_cast<std::vector<std::wstring>*>(texts)->emplace_back(buffer);
         PostMessageW(window, WM_COMMAND, IDOK, 0);
         return TRUE;
     }
-    static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD)
-    {
-        EnumThreadWindows(GetCurrentThreadId(), &AnswerOne, 0);
-    }
-    UINT_PTR timer_;
 };
 
 } // namespace
@@ -171,27 +155,37 @@ TEST_F(FormTest, ErrorsInHandlersNeverLeaveThem)
 {
     const struct {
         const char* name;
+        bool showFails;
+        void (*click)();
         bool reportFails;
-        std::string reported;
+        int reports;
+        std::string lastReported;
         std::wstring boxText;
-    } cases[] = {{"an error from outside the standard family", false, "Unknown error", L""},
-                 {"a report that fails itself", true, "Unknown error", L"Runtime error"}};
+    } cases[] = {{"errors of the standard family, from the show and the click handler", true,
+                  [] { throw std::runtime_error("click failed"); }, false, 2, "click failed", L""},
+                 {"an error from outside the standard family", false, [] { throw 42; }, false, 1, "Unknown error", L""},
+                 {"a report that fails itself", false, [] { throw 42; }, true, 1, "Unknown error", L"Runtime error"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        int reports = 0;
         std::string reported;
         Application->OnException = [&](const std::exception& e) {
+            ++reports;
             reported = e.what();
             if (c.reportFails) throw std::runtime_error("report failed");
         };
-        yes->OnClick = [](TObject*) { throw 42; };
-        MessageBoxAnswerer::texts.clear();
+        form->OnShow = [&](TObject*) {
+            if (c.showFails) throw Exception("show failed");
+        };
+        yes->OnClick = [&](TObject*) { c.click(); };
         const MessageBoxAnswerer answerer;
-        PostClick(yes);
+        PostClick(yes);   // the modal result is set before the handler runs
         EXPECT_EQ(form->ShowModal(), mrYes);
-        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(reported, c.lastReported);
         const std::vector<std::wstring> boxes = c.boxText.empty() ? std::vector<std::wstring>{}
                                                                    : std::vector<std::wstring>{c.boxText};
-        EXPECT_EQ(MessageBoxAnswerer::texts, boxes);
+        EXPECT_EQ(answerer.texts, boxes);
     }
 }
 
@@ -299,52 +293,24 @@ TEST(FormScale, LayoutFollowsScreenResolution)
 
 // However a display ends, the windows it disabled are enabled again and the
 // form is neither visible nor modal, so that it can be shown again.
-TEST_F(FormTest, ModalStateIsUndoneWhenAHandlerFails)
-{
-    HWND other = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                 nullptr);
-    ASSERT_NE(other, nullptr);
-    const struct {
-        const char* name;
-        bool showFails;
-        bool copyFailsAndReportPassesItOn;
-    } cases[] = {{"show handler fails, error reported", true, false},
-                 {"copy handler fails, the report passes the error on", false, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        int reports = 0;
-        Application->OnException = [&](const std::exception&) {
-            ++reports;
-            if (c.copyFailsAndReportPassesItOn) throw;
-        };
-        form->OnShow = [&](TObject*) {
-            if (c.showFails) throw Exception("show failed");
-        };
-        form->OnCopy = [](TObject*) { throw Exception("copy failed"); };
-        bool otherDisabledWhileShown = false;
-        FromInsideTheLoop probe([&] {
-            otherDisabledWhileShown = !IsWindowEnabled(other);
-            if (c.copyFailsAndReportPassesItOn) {
-                // Ctrl held, as the loop reads it; C pressed on the form.
-                BYTE keys[256] = {};
-                GetKeyboardState(keys);
-                keys[VK_CONTROL] = 0x80;
-                SetKeyboardState(keys);
-                PostMessageW(form->Handle(), WM_KEYDOWN, 'C', 0);
-            } else {
-                PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
-            }
-        });
-        if (c.copyFailsAndReportPassesItOn) {
-            EXPECT_THROW(form->ShowModal(), Exception);
-            BYTE keys[256] = {};
-            GetKeyboardState(keys);
-            keys[VK_CONTROL] = 0;
-            SetKeyboardState(keys);
-        } else {
-            EXPECT_EQ(form->ShowModal(), mrCancel);
-        }
-        EXPECT_EQ(reports, 1);
+class ModalStateAfterAFailure : public FormTest {
+protected:
+    void SetUp() override
+    {
+        FormTest::SetUp();
+        other = CreateWindowExW(0, L"Static", L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
+        ASSERT_NE(other, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(other);
+        FormTest::TearDown();
+    }
+    // Called from inside the loop.
+    void NoteWhetherOtherIsDisabled() { otherDisabledWhileShown = !IsWindowEnabled(other); }
+    void ExpectModalStateUndone()
+    {
         EXPECT_TRUE(otherDisabledWhileShown);
         EXPECT_TRUE(IsWindowEnabled(other));
         EXPECT_FALSE(IsWindowVisible(form->Handle()));
@@ -354,5 +320,48 @@ TEST_F(FormTest, ModalStateIsUndoneWhenAHandlerFails)
         PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
         EXPECT_EQ(form->ShowModal(), mrCancel) << "the form can be shown again";
     }
-    DestroyWindow(other);
+    static void SetControlKeyDown(bool down)
+    {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+
+    HWND other = nullptr;
+    bool otherDisabledWhileShown = false;
+};
+
+TEST_F(ModalStateAfterAFailure, ShowHandlerFailsAndTheErrorIsReported)
+{
+    int reports = 0;
+    Application->OnException = [&](const std::exception&) { ++reports; };
+    form->OnShow = [](TObject*) { throw Exception("show failed"); };
+    FromInsideTheLoop probe([&] {
+        NoteWhetherOtherIsDisabled();
+        PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+    EXPECT_EQ(reports, 1);
+    ExpectModalStateUndone();
+}
+
+TEST_F(ModalStateAfterAFailure, CopyHandlerFailsAndTheReportPassesTheErrorOn)
+{
+    int reports = 0;
+    Application->OnException = [&](const std::exception&) {
+        ++reports;
+        throw;
+    };
+    form->OnCopy = [](TObject*) { throw Exception("copy failed"); };
+    FromInsideTheLoop probe([&] {
+        NoteWhetherOtherIsDisabled();
+        // Ctrl held, as the loop reads it; C pressed on the form.
+        SetControlKeyDown(true);
+        PostMessageW(form->Handle(), WM_KEYDOWN, 'C', 0);
+    });
+    EXPECT_THROW(form->ShowModal(), Exception);
+    SetControlKeyDown(false);
+    EXPECT_EQ(reports, 1);
+    ExpectModalStateUndone();
 }
