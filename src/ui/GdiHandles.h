@@ -13,6 +13,7 @@ inline void Font(HFONT font) noexcept { DeleteObject(font); }
 inline void Bitmap(HBITMAP bitmap) noexcept { DeleteObject(bitmap); }
 inline void Icon(HICON icon) noexcept { DestroyIcon(icon); }
 inline void Hook(HHOOK hook) noexcept { UnhookWindowsHookEx(hook); }
+inline void MemoryDC(HDC dc) noexcept { DeleteDC(dc); }
 }  // namespace gdi_close
 
 using UniqueGdiObject = UniqueHandle<HGDIOBJ, &gdi_close::Object>;
@@ -20,6 +21,8 @@ using UniqueFont = UniqueHandle<HFONT, &gdi_close::Font>;
 using UniqueBitmap = UniqueHandle<HBITMAP, &gdi_close::Bitmap>;
 using UniqueIcon = UniqueHandle<HICON, &gdi_close::Icon>;
 using UniqueHook = UniqueHandle<HHOOK, &gdi_close::Hook>;
+// A device context from CreateCompatibleDC.
+using UniqueMemoryDC = UniqueHandle<HDC, &gdi_close::MemoryDC>;
 
 // The screen's device context, released with the owner.
 class ScreenDC {

@@ -1,6 +1,7 @@
 #include "Driver.h"
 #include <gtest/gtest.h>
 #include <cstdio>
+#include "GdiHandles.h"
 
 namespace e2e {
 
@@ -135,29 +136,34 @@ std::string Printable(const std::wstring& text)
 
 void RelayTrace::Mark()
 {
-    HANDLE file = CreateFileW(TraceLogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "no relay trace at " << Printable(TraceLogPath());
+    const UniqueKernelHandle file(CreateFileW(TraceLogPath().c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file) << "no relay trace at " << Printable(TraceLogPath());
     LARGE_INTEGER size{};
-    GetFileSizeEx(file, &size);
-    CloseHandle(file);
+    GetFileSizeEx(file.Get(), &size);
     mark_ = size.QuadPart;
+}
+
+std::string ReadFileFrom(const std::wstring& path, long long offset)
+{
+    const UniqueKernelHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+    if (!file) return {};
+    LARGE_INTEGER from{};
+    from.QuadPart = offset;
+    SetFilePointerEx(file.Get(), from, nullptr, FILE_BEGIN);
+    std::string text;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+    return text;
 }
 
 std::string RelayTrace::ReadSinceMark() const
 {
-    HANDLE file = CreateFileW(TraceLogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {};
-    LARGE_INTEGER offset{};
-    offset.QuadPart = mark_;
-    SetFilePointerEx(file, offset, nullptr, FILE_BEGIN);
-    std::string text;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-    CloseHandle(file);
-    return text;
+    return ReadFileFrom(TraceLogPath(), mark_);
 }
 
 std::vector<std::string> RelayTrace::LinesSinceMark(const std::string& needle) const
@@ -234,27 +240,23 @@ std::string KeyName(const Key& key)
     }
 }
 
-void Nemusuzu::Terminate()
+void ChildProgram::Terminate()
 {
     if (!Running()) return;
-    TerminateProcess(info_.hProcess, 255);
-    WaitForSingleObject(info_.hProcess, 5000);
+    TerminateProcess(child_.process.Get(), 255);
+    WaitForSingleObject(child_.process.Get(), 5000);
 }
 
-Nemusuzu::~Nemusuzu()
+ChildProgram::~ChildProgram()
 {
-    if (info_.hProcess) {
-        Terminate();
-        CloseHandle(info_.hProcess);
-        CloseHandle(info_.hThread);
-    }
+    if (child_.process) Terminate();
     if (hook_) UnhookWinEvent(hook_);
 }
 
-void Nemusuzu::Start(const std::wstring& commandLine, const std::wstring& module)
+void ChildProgram::Start(const std::wstring& commandLine, const std::wstring& module)
 {
     const std::wstring program = module.empty() ? ProgramPath() : module;
-    ASSERT_EQ(info_.hProcess, nullptr) << "one start per object";
+    ASSERT_FALSE(child_.process) << "one start per object";
     ASSERT_FALSE(ProgramPath().empty()) << "NEMUSUZU_E2E_PROGRAM is not set";
     ASSERT_NO_FATAL_FAILURE(trace_.Mark());
     g_events.clear();
@@ -267,55 +269,57 @@ void Nemusuzu::Start(const std::wstring& commandLine, const std::wstring& module
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring line = commandLine;
+    PROCESS_INFORMATION info{};
     ASSERT_TRUE(CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &info_))
+                               &startup, &info))
         << "CreateProcessW failed: " << GetLastError() << " for " << Printable(commandLine);
-    g_childThread = info_.dwThreadId;
+    child_ = OwnedProcess(info);
+    g_childThread = child_.threadId;
 }
 
-void Nemusuzu::StartWithArguments(const std::wstring& arguments, const std::wstring& module)
+void ChildProgram::StartWithArguments(const std::wstring& arguments, const std::wstring& module)
 {
     const std::wstring program = module.empty() ? ProgramPath() : module;
     Start(L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments), module);
 }
 
-bool Nemusuzu::Running() const
+bool ChildProgram::Running() const
 {
-    return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+    return child_.process && WaitForSingleObject(child_.process.Get(), 0) == WAIT_TIMEOUT;
 }
 
-bool Nemusuzu::WaitForExit(DWORD timeout)
+bool ChildProgram::WaitForExit(DWORD timeout)
 {
     return WaitUntil([this] { return !Running(); }, timeout);
 }
 
-DWORD Nemusuzu::ExitCode() const
+DWORD ChildProgram::ExitCode() const
 {
     DWORD code = 0;
-    GetExitCodeProcess(info_.hProcess, &code);
+    GetExitCodeProcess(child_.process.Get(), &code);
     return code;
 }
 
-std::vector<HWND> Nemusuzu::TopLevelWindows() const
+std::vector<HWND> ChildProgram::TopLevelWindows() const
 {
     std::vector<HWND> all, mine;
     EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&all));
     for (HWND window : all) {
         DWORD pid = 0;
         GetWindowThreadProcessId(window, &pid);
-        if (pid == info_.dwProcessId) mine.push_back(window);
+        if (pid == child_.processId) mine.push_back(window);
     }
     return mine;
 }
 
-HWND Nemusuzu::ApplicationWindow() const
+HWND ChildProgram::ApplicationWindow() const
 {
     for (HWND window : TopLevelWindows())
         if (ClassName(window) == L"NemusuzuApplication") return window;
     return nullptr;
 }
 
-HWND Nemusuzu::VisibleDialog() const
+HWND ChildProgram::VisibleDialog() const
 {
     HWND found = nullptr;
     for (HWND window : TopLevelWindows()) {
@@ -326,16 +330,16 @@ HWND Nemusuzu::VisibleDialog() const
     return found;
 }
 
-HWND Nemusuzu::WaitForDialog(DWORD timeout) const
+HWND ChildProgram::WaitForDialog(DWORD timeout) const
 {
     HWND dialog = nullptr;
     WaitUntil([&] { return (dialog = VisibleDialog()) != nullptr || !Running(); }, timeout);
     return dialog;
 }
 
-const std::vector<WinEvent>& Nemusuzu::Events() const { return g_events; }
+const std::vector<WinEvent>& ChildProgram::Events() const { return g_events; }
 
-int Nemusuzu::FocusEventsOutside(HWND dialog) const
+int ChildProgram::FocusEventsOutside(HWND dialog) const
 {
     int n = 0;
     for (const WinEvent& e : g_events)
@@ -343,7 +347,7 @@ int Nemusuzu::FocusEventsOutside(HWND dialog) const
     return n;
 }
 
-std::vector<TracedCall> Nemusuzu::LogOffRequests() const
+std::vector<TracedCall> ChildProgram::LogOffRequests() const
 {
     EXPECT_FALSE(Running()) << "the trace is read once the program has ended";
     std::vector<TracedCall> requests;
@@ -352,7 +356,7 @@ std::vector<TracedCall> Nemusuzu::LogOffRequests() const
     return requests;
 }
 
-std::vector<TracedCall> Nemusuzu::CallsTo(const std::string& function) const
+std::vector<TracedCall> ChildProgram::CallsTo(const std::string& function) const
 {
     std::vector<TracedCall> calls;
     for (TracedCall& call : trace_.CallsSinceMark())
@@ -360,11 +364,11 @@ std::vector<TracedCall> Nemusuzu::CallsTo(const std::string& function) const
     return calls;
 }
 
-std::vector<std::string> Nemusuzu::TraceLines(const std::string& needle) const
+std::vector<std::string> ChildProgram::TraceLines(const std::string& needle) const
 {
     // Wine starts each line with the writing thread's id in hexadecimal.
     char prefix[16];
-    std::snprintf(prefix, sizeof prefix, "%04lx:", static_cast<unsigned long>(info_.dwThreadId));
+    std::snprintf(prefix, sizeof prefix, "%04lx:", static_cast<unsigned long>(child_.threadId));
     std::vector<std::string> lines;
     for (std::string& line : trace_.LinesSinceMark(needle))
         if (line.rfind(prefix, 0) == 0) lines.push_back(std::move(line));
@@ -399,7 +403,7 @@ bool HasDefaultFrame(HWND button)
     return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
-HWND VisibleMessageBox(const Nemusuzu& app)
+HWND VisibleMessageBox(const ChildProgram& app)
 {
     for (HWND window : app.TopLevelWindows())
         if (IsWindowVisible(window) && ClassName(window) == L"#32770" && GetDlgItem(window, 0xFFFF)) return window;
@@ -422,34 +426,26 @@ bool WaitForSystemIcon(const RECT& box, LPCWSTR icon, int& differing, DWORD time
     differing = width * height;
     HICON reference = static_cast<HICON>(LoadImageW(nullptr, icon, IMAGE_ICON, width, height, LR_SHARED));
     if (!reference || width <= 0 || height <= 0) return false;
-    HDC screen = GetDC(nullptr);
-    HDC shot = CreateCompatibleDC(screen);
-    HDC expected = CreateCompatibleDC(screen);
-    HBITMAP shotBits = CreateCompatibleBitmap(screen, width, height);
-    HBITMAP expectedBits = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ oldShot = SelectObject(shot, shotBits);
-    HGDIOBJ oldExpected = SelectObject(expected, expectedBits);
+    const ScreenDC screen;
+    const UniqueMemoryDC shot(CreateCompatibleDC(screen.Handle())), expected(CreateCompatibleDC(screen.Handle()));
+    const UniqueBitmap shotBits(CreateCompatibleBitmap(screen.Handle(), width, height));
+    const UniqueBitmap expectedBits(CreateCompatibleBitmap(screen.Handle(), width, height));
+    // The bitmaps leave their DCs before either goes: owners end in reverse order.
+    const SelectedObject shotSelected(shot.Get(), shotBits.Get());
+    const SelectedObject expectedSelected(expected.Get(), expectedBits.Get());
     const RECT all{0, 0, width, height};
-    FillRect(expected, &all, GetSysColorBrush(COLOR_BTNFACE));
-    DrawIconEx(expected, 0, 0, reference, width, height, 0, nullptr, DI_NORMAL);
-    const bool same = WaitUntil(
+    FillRect(expected.Get(), &all, GetSysColorBrush(COLOR_BTNFACE));
+    DrawIconEx(expected.Get(), 0, 0, reference, width, height, 0, nullptr, DI_NORMAL);
+    return WaitUntil(
         [&] {
-            BitBlt(shot, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
+            BitBlt(shot.Get(), 0, 0, width, height, screen.Handle(), box.left, box.top, SRCCOPY);
             differing = 0;
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
-                    if (GetPixel(shot, x, y) != GetPixel(expected, x, y)) ++differing;
+                    if (GetPixel(shot.Get(), x, y) != GetPixel(expected.Get(), x, y)) ++differing;
             return differing == 0;
         },
         timeout);
-    SelectObject(shot, oldShot);
-    SelectObject(expected, oldExpected);
-    DeleteObject(shotBits);
-    DeleteObject(expectedBits);
-    DeleteDC(shot);
-    DeleteDC(expected);
-    ReleaseDC(nullptr, screen);
-    return same;
 }
 
 void Press(HWND dialog, const Key& key)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "Win32Handles.h"
 
 namespace e2e {
 
@@ -13,6 +14,9 @@ namespace e2e {
 // happens, so only a failure waits it out, and a shorter one would only make
 // a loaded machine fail.
 constexpr DWORD kTimeout = 15000;
+
+// The bytes of a file from `offset` on; empty when it cannot be opened.
+std::string ReadFileFrom(const std::wstring& path, long long offset = 0);
 
 // A variable of the driver's environment; empty when it is not set.
 std::wstring Environment(const wchar_t* name);
@@ -76,14 +80,15 @@ struct WinEvent {
     HWND window;
 };
 
-// One run of Nemusuzu.exe with a given command line.
-class Nemusuzu {
+// One run of a child program (Nemusuzu.exe unless another is given) with a
+// given command line, its windows and its trace seen from outside.
+class ChildProgram {
 public:
-    Nemusuzu() = default;
-    Nemusuzu(const Nemusuzu&) = delete;
-    Nemusuzu& operator=(const Nemusuzu&) = delete;
+    ChildProgram() = default;
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
     // Ends a child a failed test left behind.
-    ~Nemusuzu();
+    ~ChildProgram();
 
     // commandLine reaches the child unchanged; the module is ProgramPath()
     // unless another is given.
@@ -91,9 +96,9 @@ public:
     // Start with the module's quoted full path followed by arguments.
     void StartWithArguments(const std::wstring& arguments, const std::wstring& module = {});
 
-    DWORD ProcessId() const { return info_.dwProcessId; }
-    HANDLE Process() const { return info_.hProcess; }
-    DWORD MainThreadId() const { return info_.dwThreadId; }
+    DWORD ProcessId() const { return child_.processId; }
+    HANDLE Process() const { return child_.process.Get(); }
+    DWORD MainThreadId() const { return child_.threadId; }
     bool Running() const;
     // Ends the child if it still runs (a failed test's leftover).
     void Terminate();
@@ -123,7 +128,7 @@ public:
     std::vector<std::string> TraceLines(const std::string& needle) const;
 
 private:
-    PROCESS_INFORMATION info_{};
+    OwnedProcess child_;
     RelayTrace trace_;
     HWINEVENTHOOK hook_ = nullptr;
 };
@@ -137,7 +142,7 @@ bool HasDefaultFrame(HWND button);
 
 // A message box of the process (Wine's: a dialog with its text in the static
 // 0xFFFF), or null.
-HWND VisibleMessageBox(const Nemusuzu& app);
+HWND VisibleMessageBox(const ChildProgram& app);
 // The picture control (SS_ICON) of a dialog, or null.
 HWND IconControl(HWND dialog);
 // Waits until the screen inside `box` shows the system icon `icon`

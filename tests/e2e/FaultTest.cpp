@@ -61,14 +61,7 @@ public:
     std::vector<std::string> Lines() const
     {
         std::vector<std::string> lines;
-        HANDLE file = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return lines;
-        std::string text;
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
-        CloseHandle(file);
+        const std::string text = ReadFileFrom(path_);
         for (size_t start = 0, end; start < text.size(); start = end + 1) {
             end = text.find('\n', start);
             if (end == std::string::npos) end = text.size();
@@ -227,7 +220,7 @@ TEST_F(StackGuardTest, DiffersFromStartToStart)
 {
     ASSERT_NO_FATAL_FAILURE(StartProbe("guard"));
     ASSERT_TRUE(app.WaitForExit());
-    Nemusuzu second;
+    ChildProgram second;
     ASSERT_NO_FATAL_FAILURE(
         second.StartWithArguments(L"guard \"" + log.Path() + L"\"", BesideDriver(L"fault_probe.exe")));
     ASSERT_TRUE(second.WaitForExit());

@@ -187,7 +187,7 @@ protected:
         return pages;
     }
 
-    Nemusuzu app;
+    ChildProgram app;
 };
 
 using ProgramTest = ProgramTestBase<>;

@@ -225,7 +225,7 @@ protected:
     // Runs a setup program (or uninstaller) with the arguments and returns its exit code.
     static DWORD Run(const std::wstring& program, const std::wstring& arguments)
     {
-        Nemusuzu setup;
+        ChildProgram setup;
         setup.StartWithArguments(arguments, program);
         if (!setup.WaitForExit(kSetupTimeout)) {
             ADD_FAILURE() << Printable(program) << " " << Printable(arguments) << " did not end";
@@ -414,7 +414,7 @@ TEST_F(InstallerTest, FailedSwapPutsTheEarlierInstallBack)
 // the two marks, then the test cancels the setup.
 TEST_F(InstallerTest, InteractiveFirstPageIsJapanese)
 {
-    Nemusuzu setup;
+    ChildProgram setup;
     setup.StartWithArguments(L"", CurrentSetup());
     HWND wizard = nullptr;
     auto texts = [&] {

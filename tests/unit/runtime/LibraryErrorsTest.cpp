@@ -7,6 +7,7 @@
 #include <vector>
 #include "AnsiString.h"
 #include "Exception.h"
+#include "Win32Handles.h"
 
 // The standard library's errors that carry a text arrive as Exception with
 // that text, numbers filled in; the others keep their standard classes.
@@ -85,13 +86,14 @@ TEST(TerminateHandler, ReportsTheErrorAndEnds)
     std::wstring commandLine = L"\"" + BesideThisProgram(L"terminate_probe.exe") + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
+    PROCESS_INFORMATION info{};
     ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
+                               &info));
+    const OwnedProcess process(info);
     HWND box = nullptr;
     for (int i = 0; i < 300 && !box; ++i) {
         Sleep(50);
-        box = VisibleDialogOf(process.dwProcessId);
+        box = VisibleDialogOf(process.processId);
     }
     if (box) {
         wchar_t caption[32] = {};
@@ -104,12 +106,10 @@ TEST(TerminateHandler, ReportsTheErrorAndEnds)
         PostMessageW(box, WM_COMMAND, IDOK, 0);
     } else {
         ADD_FAILURE() << "no error box";
-        TerminateProcess(process.hProcess, 99);
+        TerminateProcess(process.process.Get(), 99);
     }
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 15000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(process.process.Get(), 15000), WAIT_OBJECT_0);
     DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
+    GetExitCodeProcess(process.process.Get(), &code);
     EXPECT_EQ(code, 1u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
 }
