@@ -752,6 +752,7 @@ Function Stage
   !insertmacro ForEachFile StageFile
 FunctionEnd
 
+; (Testing the error flag clears it: one test after each step.)
 !macro SwapInFile NAME FROM
   ${If} $Status == ""
     Delete "$INSTDIR\${NAME}.old"
@@ -759,11 +760,13 @@ FunctionEnd
     ${If} ${FileExists} "$INSTDIR\${NAME}"
       Rename "$INSTDIR\${NAME}" "$INSTDIR\${NAME}.old"
     ${EndIf}
-    ${IfNot} ${Errors}
-      Rename "$INSTDIR\${NAME}.new" "$INSTDIR\${NAME}"
-    ${EndIf}
     ${If} ${Errors}
       StrCpy $Status ${STATUS_WRITE_FAILED}
+    ${Else}
+      Rename "$INSTDIR\${NAME}.new" "$INSTDIR\${NAME}"
+      ${If} ${Errors}
+        StrCpy $Status ${STATUS_WRITE_FAILED}
+      ${EndIf}
     ${EndIf}
   ${EndIf}
 !macroend

@@ -33,6 +33,7 @@ constexpr DWORD kFailed = 2;
 constexpr DWORD kNewerInstalled = 3;
 constexpr DWORD kInUse = 4;
 constexpr DWORD kFolderRefused = 5;
+constexpr DWORD kBusy = 6;
 // An install under qemu-user on a busy machine takes some seconds.
 constexpr DWORD kSetupTimeout = 180000;
 
@@ -763,6 +764,35 @@ TEST_F(InstallerTest, TwoSetupProgramsAtOnceLeaveTheNewerVersion)
     }
 }
 
+// Another setup program holds the machine-wide mutex (the driver, here): one
+// with a window refuses at once with a message; a silent one waits, and
+// installs once the other is done.
+TEST_F(InstallerTest, SecondSetupProgramRefusesOrWaits)
+{
+    UniqueKernelHandle other(CreateMutexW(nullptr, TRUE, L"Global\\KIRNAVO-Nemusuzu-Setup"));
+    ASSERT_TRUE(other);
+    ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+
+    Nemusuzu interactive;
+    interactive.StartWithArguments(L"", CurrentSetup());
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = VisibleMessageBox(interactive)) != nullptr; }, kSetupTimeout))
+        << "no message";
+    Press(box, kEnter);
+    ASSERT_TRUE(interactive.WaitForExit(kSetupTimeout));
+    EXPECT_EQ(interactive.ExitCode(), kBusy);
+    ExpectNothingInstalled();
+
+    Nemusuzu silent;
+    silent.StartWithArguments(L"/S", CurrentSetup());
+    EXPECT_FALSE(silent.WaitForExit(5000)) << "ended with " << silent.ExitCode() << " while the other ran";
+    ExpectNothingInstalled();
+    ASSERT_TRUE(ReleaseMutex(other.Get()));
+    ASSERT_TRUE(silent.WaitForExit(kSetupTimeout));
+    EXPECT_EQ(silent.ExitCode(), kInstalled);
+    ExpectTheInstallIn(DefaultFolder());
+}
+
 // ------------------------------------------------------------ folders
 
 // The uninstaller removes the folders the install made, and keeps the ones
@@ -782,6 +812,25 @@ TEST_F(InstallerTest, UninstallRemovesOnlyTheFoldersTheInstallMade)
     EXPECT_FALSE(Exists(L"C:\\Kept\\Made"));
     EXPECT_TRUE(Exists(L"C:\\Kept"));
     ExpectNothingInstalled();
+}
+
+// ------------------------------------------------------------ planted DLLs
+
+// The setup program run from a downloads folder that holds a planted
+// shcore.dll (run-installer-test.sh plants it). NSIS limits its own loads
+// to System32, but Wine's built-in shlwapi, loaded with the process, looks
+// for shcore in the program's folder first; on Windows shcore is a known
+// DLL and is taken from System32 only.
+TEST_F(InstallerTest, PlantedShcoreBesideTheSetupProgram)
+{
+    const std::wstring setup = CurrentSetup();
+    const std::wstring folder = setup.substr(0, setup.find_last_of(L'\\'));
+    if (!Exists(folder + L"\\shcore.dll")) GTEST_SKIP() << "no shcore.dll planted beside the setup program";
+    const DWORD code = Run(setup, L"/S");
+    if (Exists(folder + L"\\shcore.dll.loaded"))
+        GTEST_SKIP() << "known Wine limit: the setup program loaded the planted shcore.dll (exit code " << code << ")";
+    EXPECT_EQ(code, kInstalled);
+    ExpectTheInstallIn(DefaultFolder());
 }
 
 } // namespace

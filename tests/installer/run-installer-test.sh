@@ -2,11 +2,12 @@
 # Runs setup-program cases of the installer driver in a fresh copy of the
 # build's Wine prefix, through run-e2e.sh (relay trace, no wineboot), and
 # photographs the first page when the driver asks (build/screenshots/).
-# Fails if the run changed the Linux home's menu or desktop folders.
+# Fails if the run wrote a menu or desktop file into the Linux home.
 # Usage: run-installer-test.sh DRIVER.exe NEMUSUZU.exe SETUP.exe OLDER_SETUP.exe SITE_HOST WORK [driver arguments...]
 # OLDER_SETUP.exe (make-older-setup.sh) may be "-" when no case needs it.
-# NEMUSUZU_KEEP_UNINSTALLER, if set, is where the uninstaller that the
-# install wrote into the default folder is copied after the run.
+# NEMUSUZU_PLANT_SHCORE: see below. NEMUSUZU_KEEP_UNINSTALLER, if set, is
+# where the uninstaller that the install wrote into the default folder is
+# copied after the run.
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +20,15 @@ base="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
 rm -rf "$work"
 mkdir -p "$work"
 
+# NEMUSUZU_PLANT_SHCORE (a DLL): the setup program is run from a folder that
+# also holds that DLL as shcore.dll, as a downloads folder might.
+if [ -n "${NEMUSUZU_PLANT_SHCORE:-}" ]; then
+  mkdir -p "$work/downloads"
+  cp "$setup" "$work/downloads/"
+  cp "$NEMUSUZU_PLANT_SHCORE" "$work/downloads/shcore.dll"
+  setup="$work/downloads/$(basename "$setup")"
+fi
+
 . "$root/scripts/wine-env.sh"
 export WINEPREFIX="$work/prefix"
 copy_prefix "$base"
@@ -26,15 +36,13 @@ trap 'quiet wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
 # T: is the same disk as C:, for the cases that name a folder through it.
 ln -s ../drive_c "$WINEPREFIX/dosdevices/t:"
 
-# What Wine could write into the Linux home for a shortcut or a desktop.
-home_state() {
-  local d
-  for d in "$HOME/.local/share/applications" "$HOME/.local/share/desktop-directories" \
-    "$HOME/.config/menus" "$HOME/Desktop" "$HOME/.local/share/icons"; do
-    [ -e "$d" ] && find "$d" -printf '%p %s %T@\n'
-  done | sort
-}
-home_before=$(home_state)
+# The Linux home's menu and desktop folders, where Wine's menu builder would
+# put a .desktop file for each shortcut; such a file names its prefix. Only
+# files that name this run's prefix count: other runs on the machine may
+# write there.
+home_folders=("$HOME/.local/share/applications" "$HOME/.local/share/desktop-directories" "$HOME/.config/menus"
+  "$HOME/Desktop" "$HOME/.local/share/icons")
+touch "$work/started"
 start_wine_services
 
 export NEMUSUZU_SETUP NEMUSUZU_SETUP_OLDER NEMUSUZU_SETUP_VERSION NEMUSUZU_SETUP_OLDER_VERSION NEMUSUZU_SITE_HOST
@@ -70,9 +78,12 @@ wait "$run" || status=$?
 if [ -n "${NEMUSUZU_KEEP_UNINSTALLER:-}" ]; then
   cp "$WINEPREFIX/drive_c/Program Files (x86)/KIRNAVO/Nemusuzu/uninstall.exe" "$NEMUSUZU_KEEP_UNINSTALLER"
 fi
-if [ "$(home_state)" != "$home_before" ]; then
-  echo "the run changed the Linux home's menu or desktop folders:" >&2
-  diff <(echo "$home_before") <(home_state) >&2 || true
+written=$(for d in "${home_folders[@]}"; do
+  [ -d "$d" ] && find "$d" -newer "$work/started" -type f -exec grep -l -F "$WINEPREFIX" {} + 2>/dev/null
+done || true)
+if [ -n "$written" ]; then
+  echo "the run wrote into the Linux home:" >&2
+  echo "$written" >&2
   status=1
 fi
 exit "$status"
