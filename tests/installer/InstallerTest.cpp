@@ -826,10 +826,16 @@ TEST_F(InstallerTest, PlantedShcoreBesideTheSetupProgram)
     const std::wstring setup = CurrentSetup();
     const std::wstring folder = setup.substr(0, setup.find_last_of(L'\\'));
     if (!Exists(folder + L"\\shcore.dll")) GTEST_SKIP() << "no shcore.dll planted beside the setup program";
-    const DWORD code = Run(setup, L"/S");
-    if (Exists(folder + L"\\shcore.dll.loaded"))
-        GTEST_SKIP() << "known Wine limit: the setup program loaded the planted shcore.dll (exit code " << code << ")";
-    EXPECT_EQ(code, kInstalled);
+    const std::wstring loaded = folder + L"\\shcore.dll.loaded";
+    Nemusuzu run;
+    run.StartWithArguments(L"/S", setup);
+    // The plant marks its loading before the process could end.
+    ASSERT_TRUE(WaitUntil([&] { return Exists(loaded) || !run.Running(); }, kSetupTimeout));
+    if (Exists(loaded)) {
+        run.Terminate();
+        GTEST_SKIP() << "known Wine limit: the setup program loaded the planted shcore.dll";
+    }
+    EXPECT_EQ(run.ExitCode(), kInstalled);
     ExpectTheInstallIn(DefaultFolder());
 }
 
