@@ -20,8 +20,20 @@ version=${5:-$(nemusuzu_version)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 sed -n 's/^#define \(NEMUSUZU_[A-Z_]*\) \(".*"\)$/!define \1 \2/p' "$info_h" >"$work/VersionInfo.nsh"
+# The installed files, from the one list of them: ForEachFile MACRO inserts
+# MACRO with each file's name and where it comes from.
+{
+  echo '!macro ForEachFile MACRO'
+  grep -v '^#' "$here/installed-files.txt" | while read -r name from; do
+    if [ -n "$name" ]; then echo "  !insertmacro \${MACRO} \"$name\" $from"; fi
+  done
+  echo '!macroend'
+} >"$work/InstalledFiles.nsh"
+# The wizard's pictures, drawn from the icon.
+python3 "$here/make-bitmaps.py" "$work/welcome.bmp" "$work/header.bmp"
 abs() { (cd "$(dirname "$1")" && printf '%s/%s' "$(pwd)" "$(basename "$1")"); }
 mkdir -p "$(dirname "$out")"
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DINFO="$work/VersionInfo.nsh" \
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DINFO="$work/VersionInfo.nsh" -DFILES="$work/InstalledFiles.nsh" \
+  -DWELCOME_BITMAP="$work/welcome.bmp" -DHEADER_BITMAP="$work/header.bmp" \
   -DPROGRAM="$(abs "$program")" -DTEXTS="$(cd "$texts" && pwd)" -DICON="$root/resources/Nemusuzu.ico" \
   -DSITE_HOST="$host" -DOUTFILE="$(abs "$out")" "${sign[@]}" "$here/Nemusuzu.nsi"

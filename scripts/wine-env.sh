@@ -14,8 +14,10 @@ wineboot() { env LANG="$NEMUSUZU_WINE_LOCALE" LC_ALL="$NEMUSUZU_WINE_LOCALE" win
 wineserver() { env LANG="$NEMUSUZU_WINE_LOCALE" LC_ALL="$NEMUSUZU_WINE_LOCALE" wineserver "$@"; }
 
 # The DLL overrides of every run: no Mono or Gecko install dialogs in a fresh
-# prefix. A run that needs more calls with_dll_overrides.
-NEMUSUZU_DLL_OVERRIDES="mscoree=d;mshtml=d"
+# prefix, and no menu builder, which turns a shortcut made in the prefix into
+# a .desktop file in the Linux home. A run that needs more calls
+# with_dll_overrides.
+NEMUSUZU_DLL_OVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-$NEMUSUZU_DLL_OVERRIDES}"
 # Usage: with_dll_overrides "name=d;..."   (added to the ones above)
 with_dll_overrides() { export WINEDLLOVERRIDES="$NEMUSUZU_DLL_OVERRIDES${1:+;$1}"; }
@@ -48,10 +50,26 @@ start_wine_services() {
 # middle of a test run.
 wine_version() { wine --version 2>/dev/null || echo unknown; }
 
+# The ready mark: the Wine version, and how the prefix is laid out (a prefix
+# of an earlier layout is made anew).
+prefix_mark() { echo "$(wine_version), user folders inside"; }
+
+# A fresh prefix's user folders (Desktop, Documents ...) are links into the
+# Linux home; each becomes an empty folder inside the prefix, so that nothing
+# a test does there reaches the home.
+keep_user_folders_inside() {
+  local link
+  for link in "$WINEPREFIX"/drive_c/users/*/*; do
+    [ -L "$link" ] || continue
+    rm "$link"
+    mkdir "$link"
+  done
+}
+
 # Makes WINEPREFIX once; the mark is written only after wineboot succeeded.
 make_prefix_once() {
   local mark="$WINEPREFIX/.nemusuzu-ready" version
-  version=$(wine_version)
+  version=$(prefix_mark)
   [ "$(cat "$mark" 2>/dev/null)" = "$version" ] && return 0
   echo "making the Wine prefix $WINEPREFIX ($version)"
   quiet wineserver -k || true
@@ -60,6 +78,7 @@ make_prefix_once() {
     echo "wineboot could not make the Wine prefix $WINEPREFIX" >&2
     return 1
   fi
+  keep_user_folders_inside
   echo "$version" >"$mark"
 }
 
@@ -89,4 +108,18 @@ use_prefix_at_dpi() {
   local base=$WINEPREFIX
   export WINEPREFIX="$BUILD_DIR/wineprefix-dpi$1"
   copy_prefix_with_value "$base" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$1"
+}
+
+# Makes WINEPREFIX a fresh copy of the prepared prefix BASE, for one run that
+# changes it. Wine's own DLLs (a gigabyte that nothing here writes) are hard
+# links to the base's; every other file is a copy.
+# Usage: copy_prefix BASE
+copy_prefix() {
+  local base=$1
+  [ -f "$base/.nemusuzu-ready" ] || { echo "no prepared Wine prefix at $base" >&2; return 1; }
+  rm -rf "$WINEPREFIX"
+  cp -al "$base" "$WINEPREFIX"
+  find "$WINEPREFIX" -type f ! -path "$WINEPREFIX/drive_c/windows/system32/*" \
+    ! -path "$WINEPREFIX/drive_c/windows/syswow64/*" ! -path "$WINEPREFIX/drive_c/windows/winsxs/*" \
+    -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
 }

@@ -14,11 +14,14 @@ inline bool IsNoKernelHandle(HANDLE handle) noexcept
 inline void KernelHandle(HANDLE handle) noexcept { CloseHandle(handle); }
 inline void Module(HMODULE module) noexcept { FreeLibrary(module); }
 inline void Key(HKEY key) noexcept { RegCloseKey(key); }
+inline void Find(HANDLE find) noexcept { FindClose(find); }
 }  // namespace win32_close
 
 using UniqueKernelHandle = UniqueHandle<HANDLE, &win32_close::KernelHandle, &win32_close::IsNoKernelHandle>;
 using UniqueModule = UniqueHandle<HMODULE, &win32_close::Module>;
 using UniqueKey = UniqueHandle<HKEY, &win32_close::Key>;
+// A search from FindFirstFile.
+using UniqueFind = UniqueHandle<HANDLE, &win32_close::Find, &win32_close::IsNoKernelHandle>;
 
 // The process and thread handles that CreateProcess gives its caller.
 struct OwnedProcess {

@@ -11,8 +11,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
-#include "../e2e/ProgramTest.h"
+#include "ProgramTest.h"
+#include "Win32Handles.h"
 
 namespace e2e {
 namespace {
@@ -30,6 +32,8 @@ constexpr DWORD kCancelled = 1;
 constexpr DWORD kFailed = 2;
 constexpr DWORD kNewerInstalled = 3;
 constexpr DWORD kInUse = 4;
+constexpr DWORD kFolderRefused = 5;
+constexpr DWORD kBusy = 6;
 // An install under qemu-user on a busy machine takes some seconds.
 constexpr DWORD kSetupTimeout = 180000;
 
@@ -61,17 +65,23 @@ std::string Bytes(const std::wstring& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A COM interface pointer, released when it goes.
+struct ComRelease {
+    void operator()(IUnknown* object) const noexcept { object->Release(); }
+};
+template <class Interface>
+using ComPtr = std::unique_ptr<Interface, ComRelease>;
+
 std::set<std::wstring> FolderEntries(const std::wstring& folder)
 {
     std::set<std::wstring> names;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
+    UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &data));
+    if (!find) return names;
     do {
         const std::wstring name = data.cFileName;
         if (name != L"." && name != L"..") names.insert(name);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(find.Get(), &data));
     return names;
 }
 
@@ -86,12 +96,11 @@ std::string Listing(const std::set<std::wstring>& names)
 // put back from one written anew with the same bytes.
 ULONGLONG FileIdentity(const std::wstring& path)
 {
-    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
+    UniqueKernelHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return 0;
     BY_HANDLE_FILE_INFORMATION info{};
-    GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
+    GetFileInformationByHandle(file.Get(), &info);
     return (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
 
@@ -106,22 +115,20 @@ struct Shortcut {
 Shortcut ReadShortcut(const std::wstring& path)
 {
     Shortcut result;
-    IShellLinkW* link = nullptr;
+    IShellLinkW* rawLink = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))))
+                                reinterpret_cast<void**>(&rawLink))))
         return result;
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
-            wchar_t buffer[MAX_PATH] = {};
-            result.loaded = SUCCEEDED(link->GetPath(buffer, MAX_PATH, nullptr, SLGP_RAWPATH));
-            result.target = buffer;
-            wchar_t icon[MAX_PATH] = {};
-            if (SUCCEEDED(link->GetIconLocation(icon, MAX_PATH, &result.iconIndex))) result.icon = icon;
-        }
-        file->Release();
-    }
-    link->Release();
+    const ComPtr<IShellLinkW> link(rawLink);
+    IPersistFile* rawFile = nullptr;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile)))) return result;
+    const ComPtr<IPersistFile> file(rawFile);
+    if (FAILED(file->Load(path.c_str(), STGM_READ))) return result;
+    wchar_t buffer[MAX_PATH] = {};
+    result.loaded = SUCCEEDED(link->GetPath(buffer, MAX_PATH, nullptr, SLGP_RAWPATH));
+    result.target = buffer;
+    wchar_t icon[MAX_PATH] = {};
+    if (SUCCEEDED(link->GetIconLocation(icon, MAX_PATH, &result.iconIndex))) result.icon = icon;
     return result;
 }
 
@@ -136,39 +143,49 @@ struct Values {
 Values ReadValues(const std::wstring& path, REGSAM view)
 {
     Values values;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return values;
+    UniqueKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | view, key.Receive()) != ERROR_SUCCESS)
+        return values;
     values.exists = true;
     for (DWORD i = 0;; ++i) {
         wchar_t name[256];
         DWORD nameLength = 256, type = 0;
         BYTE data[4096];
         DWORD size = sizeof data;
-        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+        if (RegEnumValueW(key.Get(), i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
         values.names.insert(name);
         if (type == REG_SZ) values.strings[name] = reinterpret_cast<const wchar_t*>(data);
         if (type == REG_DWORD) values.numbers[name] = *reinterpret_cast<const DWORD*>(data);
     }
-    RegCloseKey(key);
     return values;
 }
 
 Values Entry() { return ReadValues(kEntryKey, KEY_WOW64_32KEY); }
 
+// Rewrites one string of the entry, as a hand or another tool might.
+void SetEntryString(const std::wstring& name, const std::wstring& value)
+{
+    UniqueKey key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEntryKey.c_str(), 0, KEY_SET_VALUE | KEY_WOW64_32KEY, key.Receive()),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+}
+
 std::set<std::wstring> UninstallKeys()
 {
     std::set<std::wstring> names;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallRoot.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key) !=
+    UniqueKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallRoot.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, key.Receive()) !=
         ERROR_SUCCESS)
         return names;
     for (DWORD i = 0;; ++i) {
         wchar_t name[256];
         DWORD length = 256;
-        if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        if (RegEnumKeyExW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
         names.insert(name);
     }
-    RegCloseKey(key);
     return names;
 }
 
@@ -182,30 +199,32 @@ int EntriesNamedAsTheProduct()
     return count;
 }
 
-// Waits for every process that `parent` started and reports whether all of
-// them ended with 0 (the silent uninstaller hands its work to a copy of itself).
-bool WaitForChildren(DWORD parent, DWORD& failedCode)
+// Waits for every process that `parent` started and gives the first non-zero
+// exit code among them, or 0 (the silent uninstaller hands its work to a copy
+// of itself). A child that does not end counts as STILL_ACTIVE.
+DWORD WaitForChildren(DWORD parent)
 {
-    std::vector<HANDLE> children;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == parent)
-            if (HANDLE child = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID))
-                children.push_back(child);
-    CloseHandle(snapshot);
-    bool ok = true;
-    for (HANDLE child : children) {
-        DWORD code = STILL_ACTIVE;
-        if (WaitForSingleObject(child, kSetupTimeout) != WAIT_OBJECT_0 || !GetExitCodeProcess(child, &code) ||
-            code != 0) {
-            failedCode = code;
-            ok = false;
-        }
-        CloseHandle(child);
+    std::vector<UniqueKernelHandle> children;
+    {
+        const UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
+            if (entry.th32ParentProcessID == parent)
+                if (UniqueKernelHandle child(
+                        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+                    child)
+                    children.push_back(std::move(child));
     }
-    return ok;
+    DWORD result = 0;
+    for (const auto& child : children) {
+        DWORD code = STILL_ACTIVE;
+        if (WaitForSingleObject(child.Get(), kSetupTimeout) != WAIT_OBJECT_0 ||
+            !GetExitCodeProcess(child.Get(), &code))
+            code = STILL_ACTIVE;
+        if (result == 0) result = code;
+    }
+    return result;
 }
 
 class InstallerTest : public ProgramTest {
@@ -232,6 +251,60 @@ protected:
             return STILL_ACTIVE;
         }
         return setup.ExitCode();
+    }
+
+    // Runs an uninstaller with /S as a deployment tool does and returns the
+    // first non-zero code of it and the copy it hands its work to, or 0.
+    static DWORD RunUninstaller(const std::wstring& uninstaller)
+    {
+        ChildProgram run;
+        run.StartWithArguments(L"/S", uninstaller);
+        if (!run.WaitForExit(kSetupTimeout)) {
+            ADD_FAILURE() << Printable(uninstaller) << " did not end";
+            return STILL_ACTIVE;
+        }
+        const DWORD copy = WaitForChildren(run.ProcessId());
+        return run.ExitCode() != 0 ? run.ExitCode() : copy;
+    }
+
+    // Each of `files` (name: bytes) written into `folder`, which is made.
+    static void PutFiles(const std::wstring& folder, const std::map<std::wstring, std::string>& files)
+    {
+        const int made = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+        ASSERT_TRUE(made == ERROR_SUCCESS || made == ERROR_ALREADY_EXISTS) << Printable(folder);
+        for (const auto& [name, bytes] : files) {
+            std::ofstream out((folder + L"\\" + name).c_str(), std::ios::binary);
+            out << bytes;
+            ASSERT_TRUE(out.good()) << Printable(name);
+        }
+    }
+
+    static void ExpectFilesKept(const std::wstring& folder, const std::map<std::wstring, std::string>& files)
+    {
+        for (const auto& [name, bytes] : files)
+            EXPECT_TRUE(Bytes(folder + L"\\" + name) == bytes) << Printable(name) << " in " << Printable(folder);
+    }
+
+    // Nothing of an install anywhere: no entry, no shortcut, no default folder.
+    static void ExpectNothingInstalled()
+    {
+        EXPECT_FALSE(Entry().exists);
+        EXPECT_EQ(EntriesNamedAsTheProduct(), 0);
+        EXPECT_FALSE(Exists(StartMenuShortcut()));
+        EXPECT_FALSE(Exists(DesktopShortcut()));
+        EXPECT_FALSE(Exists(DefaultFolder()));
+    }
+
+    // A whole install in `folder` that its entry and shortcut name.
+    static void ExpectTheInstallIn(const std::wstring& folder)
+    {
+        ExpectInstalledIn(folder);
+        EXPECT_EQ(EntriesNamedAsTheProduct(), 1);
+        const Values entry = Entry();
+        EXPECT_PRED2(SamePath, entry.strings.count(L"InstallLocation") ? entry.strings.at(L"InstallLocation") : L"",
+                     folder);
+        EXPECT_EQ(entry.strings.count(L"DisplayVersion") ? entry.strings.at(L"DisplayVersion") : L"", Version());
+        ExpectShortcutTo(StartMenuShortcut(), folder + L"\\Nemusuzu.exe");
     }
 
     // The install in `folder` is whole: the program has the built bytes,
@@ -280,7 +353,8 @@ TEST_F(InstallerTest, SilentInstallPutsProgramShortcutAndEntryInPlace)
     ASSERT_TRUE(entry.exists) << "no entry in the 32-bit view";
     EXPECT_EQ(entry.names, (std::set<std::wstring>{L"DisplayName", L"DisplayVersion", L"Publisher", L"DisplayIcon",
                                                    L"InstallLocation", L"UninstallString", L"QuietUninstallString",
-                                                   L"EstimatedSize", L"NoModify", L"NoRepair", L"URLInfoAbout"}))
+                                                   L"EstimatedSize", L"NoModify", L"NoRepair", L"URLInfoAbout",
+                                                   L"FoldersMade"}))
         << Listing(entry.names);
     EXPECT_EQ(entry.strings.at(L"DisplayName"), kDisplayName);
     EXPECT_EQ(entry.strings.at(L"Publisher"), kPublisher);
@@ -293,13 +367,8 @@ TEST_F(InstallerTest, SilentInstallPutsProgramShortcutAndEntryInPlace)
     EXPECT_EQ(entry.numbers.at(L"NoModify"), 1u);
     EXPECT_EQ(entry.numbers.at(L"NoRepair"), 1u);
     EXPECT_GE(entry.numbers.at(L"EstimatedSize"), Bytes(program).size() / 1024) << "kilobytes";
+    EXPECT_EQ(entry.numbers.at(L"FoldersMade"), 2u) << "Nemusuzu and KIRNAVO";
     EXPECT_FALSE(ReadValues(kEntryKey, KEY_WOW64_64KEY).exists) << "the entry is in the 64-bit view too";
-
-    // The signing check verifies the uninstaller that the install wrote.
-    const std::wstring keep = Environment(L"NEMUSUZU_KEEP_UNINSTALLER");
-    if (!keep.empty()) {
-        EXPECT_TRUE(CopyFileW((folder + L"\\uninstall.exe").c_str(), keep.c_str(), FALSE));
-    }
 
     ExpectProgramRunsFromShortcut();
 }
@@ -351,14 +420,12 @@ TEST_F(InstallerTest, SilentUninstallRemovesEverythingTheInstallMade)
     PROCESS_INFORMATION info{};
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
         << Printable(command);
-    ASSERT_EQ(WaitForSingleObject(info.hProcess, kSetupTimeout), WAIT_OBJECT_0);
+    const UniqueKernelHandle process(info.hProcess), thread(info.hThread);
+    ASSERT_EQ(WaitForSingleObject(process.Get(), kSetupTimeout), WAIT_OBJECT_0);
     DWORD code = STILL_ACTIVE;
-    GetExitCodeProcess(info.hProcess, &code);
+    GetExitCodeProcess(process.Get(), &code);
     EXPECT_EQ(code, 0u);
-    DWORD copyCode = 0;
-    EXPECT_TRUE(WaitForChildren(info.dwProcessId, copyCode)) << "the uninstaller's copy ended with " << copyCode;
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
+    EXPECT_EQ(WaitForChildren(info.dwProcessId), 0u) << "the uninstaller's copy";
 
     EXPECT_FALSE(Exists(DefaultFolder()));
     EXPECT_EQ(FolderEntries(programFiles), filesBefore) << Listing(FolderEntries(programFiles));
@@ -396,11 +463,11 @@ TEST_F(InstallerTest, FailedSwapPutsTheEarlierInstallBack)
     for (const auto& name : kInstalledFiles) before[name] = FileIdentity(folder + L"\\" + name);
     const std::string uninstaller = Bytes(folder + L"\\uninstall.exe");
     // The uninstaller is the last file swapped in.
-    HANDLE held = CreateFileW((folder + L"\\uninstall.exe").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    UniqueKernelHandle held(CreateFileW((folder + L"\\uninstall.exe").c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     EXPECT_EQ(Run(CurrentSetup(), L"/S"), kFailed);
-    CloseHandle(held);
+    held.Reset();
 
     for (const auto& name : kInstalledFiles)
         EXPECT_EQ(FileIdentity(folder + L"\\" + name), before[name]) << Printable(name) << " is not the earlier file";
@@ -447,7 +514,7 @@ TEST_F(InstallerTest, InteractiveFirstPageIsJapanese)
 
     const std::wstring ready = Environment(L"NEMUSUZU_SHOT_READY"), taken = Environment(L"NEMUSUZU_SHOT_TAKEN");
     if (!ready.empty()) {
-        CloseHandle(CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        UniqueKernelHandle(CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         EXPECT_TRUE(WaitUntil([&] { return Exists(taken); }, kSetupTimeout)) << "no screenshot taken";
     }
 
@@ -460,6 +527,310 @@ TEST_F(InstallerTest, InteractiveFirstPageIsJapanese)
     ASSERT_TRUE(setup.WaitForExit(kSetupTimeout));
     EXPECT_EQ(setup.ExitCode(), kCancelled);
     EXPECT_FALSE(Exists(DefaultFolder()));
+}
+
+// ------------------------------------------------------------ one folder, however it is named
+
+const std::wstring kToolsFolder = L"C:\\Tools Two\\Nemusuzu";
+
+// The same folder named another way, on the command line or in the entry.
+struct Spelling {
+    const char* name;
+    // What a second, plain run is given: "/D=" and this, or (empty) nothing.
+    std::wstring (*givenFolder)();
+    // What the entry's InstallLocation is rewritten to before it (empty: kept).
+    const wchar_t* recordedLocation;
+};
+
+std::wstring ShortName(const std::wstring& path)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? buffer : L"";
+}
+
+const Spelling kSpellings[] = {
+    {"DotDot", [] { return std::wstring(L"C:\\Tools Two\\..\\Tools Two\\Nemusuzu"); }, L""},
+    {"ShortName", [] { return ShortName(kToolsFolder); }, L""},
+    // run-installer-test.sh maps T: to the same disk as C:.
+    {"OtherDrive", [] { return std::wstring(L"T:\\Tools Two\\Nemusuzu"); }, L""},
+    {"RecordedWithTrailingBackslash", nullptr, L"C:\\Tools Two\\Nemusuzu\\"},
+    {"RecordedWithSlashes", nullptr, L"C:/Tools Two/Nemusuzu"},
+    {"RecordedWithDot", nullptr, L"C:\\Tools Two\\.\\Nemusuzu"},
+};
+
+void PrintTo(const Spelling& spelling, std::ostream* out) { *out << spelling.name; }
+
+class SameFolderTest : public InstallerTest, public ::testing::WithParamInterface<Spelling> {};
+
+// A reinstall into the installed folder, named another way: one whole install.
+TEST_P(SameFolderTest, ReinstallKeepsOneWholeInstall)
+{
+    const Spelling& spelling = GetParam();
+    ASSERT_EQ(Run(CurrentSetup(), L"/S /D=" + kToolsFolder), kInstalled);
+    std::wstring arguments = L"/S";
+    if (spelling.givenFolder) {
+        const std::wstring folder = spelling.givenFolder();
+        ASSERT_FALSE(folder.empty());
+        ASSERT_FALSE(SamePath(folder, kToolsFolder)) << "the same spelling";
+        ASSERT_TRUE(Exists(folder + L"\\Nemusuzu.exe")) << Printable(folder) << " is not the folder";
+        arguments += L" /D=" + folder;
+    }
+    if (*spelling.recordedLocation) {
+        ASSERT_NO_FATAL_FAILURE(SetEntryString(L"InstallLocation", spelling.recordedLocation));
+    }
+
+    EXPECT_EQ(Run(CurrentSetup(), arguments), kInstalled) << Printable(arguments);
+    ExpectTheInstallIn(kToolsFolder);
+    EXPECT_FALSE(Exists(DefaultFolder()));
+    ExpectProgramRunsFromShortcut();
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SameFolderTest, ::testing::ValuesIn(kSpellings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An upgrade into another folder: the old folder's files go, and the folders
+// that install made (the default KIRNAVO among them).
+TEST_F(InstallerTest, UpgradeIntoAnotherFolderTakesTheOldOneAway)
+{
+    ASSERT_EQ(Run(OlderSetup(), L"/S"), kInstalled);
+    const std::wstring moved = L"C:\\Moved\\Nemusuzu";
+    EXPECT_EQ(Run(CurrentSetup(), L"/S /D=" + moved), kInstalled);
+    ExpectTheInstallIn(moved);
+    EXPECT_FALSE(Exists(DefaultFolder()));
+    EXPECT_FALSE(Exists(KnownFolder(FOLDERID_ProgramFilesX86) + L"\\KIRNAVO")) << "an empty KIRNAVO left";
+
+    EXPECT_EQ(RunUninstaller(moved + L"\\uninstall.exe"), 0u);
+    EXPECT_FALSE(Exists(L"C:\\Moved")) << "a folder the install made";
+    ExpectNothingInstalled();
+}
+
+// ------------------------------------------------------------ files that are not ours
+
+// A folder with another tool's files of our names: refused; a folder with
+// other files: installed into, and left with those files after the uninstall.
+TEST_F(InstallerTest, FilesNotOursKeepTheirBytes)
+{
+    const std::wstring other = L"C:\\Other Tool";
+    const std::map<std::wstring, std::string> otherFiles = {{L"uninstall.exe", "another tool's uninstaller"},
+                                                            {L"README-ja.txt", "another tool's guide"}};
+    ASSERT_NO_FATAL_FAILURE(PutFiles(other, otherFiles));
+    EXPECT_EQ(Run(CurrentSetup(), L"/S /D=" + other), kFolderRefused);
+    ExpectFilesKept(other, otherFiles);
+    EXPECT_EQ(FolderEntries(other), (std::set<std::wstring>{L"README-ja.txt", L"uninstall.exe"}))
+        << Listing(FolderEntries(other));
+    ExpectNothingInstalled();
+
+    const std::wstring shared = L"C:\\Shared";
+    const std::map<std::wstring, std::string> sharedFiles = {{L"other.txt", "kept"}};
+    ASSERT_NO_FATAL_FAILURE(PutFiles(shared, sharedFiles));
+    ASSERT_EQ(Run(CurrentSetup(), L"/S /D=" + shared), kInstalled);
+    EXPECT_EQ(RunUninstaller(shared + L"\\uninstall.exe"), 0u);
+    EXPECT_EQ(FolderEntries(shared), std::set<std::wstring>{L"other.txt"}) << Listing(FolderEntries(shared));
+    ExpectFilesKept(shared, sharedFiles);
+    ExpectFilesKept(other, otherFiles);
+    ExpectNothingInstalled();
+}
+
+// An uninstaller copied beside a copy of the program acts on nothing.
+TEST_F(InstallerTest, CopiedUninstallerRefusesAndChangesNothing)
+{
+    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
+    const std::wstring copy = L"C:\\Unzipped";
+    ASSERT_NO_FATAL_FAILURE(PutFiles(copy, {{L"Nemusuzu.exe", Bytes(ProgramPath())},
+                                            {L"README-ja.txt", "the zip's guide"},
+                                            {L"uninstall.exe", Bytes(DefaultFolder() + L"\\uninstall.exe")}}));
+    const auto before = FolderEntries(copy);
+
+    EXPECT_EQ(RunUninstaller(copy + L"\\uninstall.exe"), kFolderRefused);
+    EXPECT_EQ(FolderEntries(copy), before) << Listing(FolderEntries(copy));
+    EXPECT_TRUE(Bytes(copy + L"\\Nemusuzu.exe") == Bytes(ProgramPath()));
+    ExpectTheInstallIn(DefaultFolder());
+}
+
+// An entry that names the Windows folder is not trusted: the upgrade goes to
+// the default folder, and nothing is written into Windows.
+TEST_F(InstallerTest, RecordedWindowsFolderIsIgnored)
+{
+    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
+    const std::wstring windows = KnownFolder(FOLDERID_Windows);
+    const auto before = FolderEntries(windows);
+    ASSERT_NO_FATAL_FAILURE(SetEntryString(L"InstallLocation", windows));
+
+    EXPECT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
+    EXPECT_EQ(FolderEntries(windows), before) << Listing(FolderEntries(windows));
+    ExpectTheInstallIn(DefaultFolder());
+    EXPECT_LT(Entry().numbers[L"EstimatedSize"], 10000u) << "kilobytes: not the Windows folder's size";
+}
+
+// ------------------------------------------------------------ /D= and the other switches
+
+struct BadFolder {
+    const char* name;
+    const wchar_t* arguments;
+};
+
+// "C:\a-file" is a file that the test makes; Q: is no drive of the prefix.
+const BadFolder kBadFolders[] = {
+    {"Relative", L"/S /D=Tools\\Nemusuzu"},
+    {"DriveRelative", L"/S /D=C:Tools\\Nemusuzu"},
+    {"MissingDrive", L"/S /D=Q:\\Tools\\Nemusuzu"},
+    {"AFile", L"/S /D=C:\\a-file"},
+    {"DriveRoot", L"/S /D=C:\\"},
+    {"Quoted", L"/S /D=\"C:\\Tools\\Nemusuzu\""},
+    {"WindowsFolder", L"/S /D=C:\\windows"},
+    {"InTheWindowsFolder", L"/S /D=C:\\windows\\Nemusuzu"},
+    {"DesktopSwitchAfter", L"/S /D=C:\\Tools\\Nemusuzu /DESKTOP"},
+    {"SilentSwitchAfter", L"/D=C:\\Tools\\Nemusuzu /S"},
+    {"SecondFolderSwitch", L"/S /D=C:\\Tools\\Nemusuzu /D=C:\\Other"},
+};
+
+void PrintTo(const BadFolder& folder, std::ostream* out) { *out << folder.name; }
+
+class BadFolderTest : public InstallerTest, public ::testing::WithParamInterface<BadFolder> {};
+
+TEST_P(BadFolderTest, IsRefusedAndNothingInstalled)
+{
+    ASSERT_NO_FATAL_FAILURE(PutFiles(L"C:\\", {{L"a-file", "a file"}}));
+    const auto windows = FolderEntries(KnownFolder(FOLDERID_Windows));
+    EXPECT_EQ(Run(CurrentSetup(), GetParam().arguments), kFolderRefused) << Printable(GetParam().arguments);
+    ExpectNothingInstalled();
+    EXPECT_FALSE(Exists(L"C:\\Tools"));
+    EXPECT_FALSE(Exists(L"C:\\Windows\\Nemusuzu"));
+    EXPECT_EQ(FolderEntries(KnownFolder(FOLDERID_Windows)), windows);
+    EXPECT_EQ(Bytes(L"C:\\a-file"), "a file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, BadFolderTest, ::testing::ValuesIn(kBadFolders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// /s is silent as /S is; /DESKTOP is matched whole, in either case.
+TEST_F(InstallerTest, LowerCaseSilentAndOnlyTheWholeDesktopSwitch)
+{
+    EXPECT_EQ(Run(CurrentSetup(), L"/s /DESKTOPX /DESKTOP=0"), kInstalled);
+    ExpectTheInstallIn(DefaultFolder());
+    EXPECT_FALSE(Exists(DesktopShortcut()));
+    EXPECT_EQ(Run(CurrentSetup(), L"/s /desktop"), kInstalled);
+    ExpectShortcutTo(DesktopShortcut(), DefaultFolder() + L"\\Nemusuzu.exe");
+}
+
+// The entry's version read as four whole numbers of 0 to 65535: anything
+// else is installed over, never refused.
+TEST_F(InstallerTest, RecordedVersionIsReadAsFourNumbers)
+{
+    const std::wstring above = std::to_wstring(std::stoul(Version()) + 1) + L".0.0.0";
+    const struct {
+        std::wstring recorded;
+        DWORD expected;
+    } rows[] = {
+        {Version() + L" beta", kInstalled},     {L"99999999999.0.0.0", kInstalled}, {L"1.0.0", kInstalled},
+        {L"1.0.0.0.0", kInstalled},             {L"0.9.0.0", kInstalled},           {L"-1.0.0.0", kInstalled},
+        {L"65535.65535.65535.65535", kNewerInstalled}, {above, kNewerInstalled},
+    };
+    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
+    for (const auto& row : rows) {
+        ASSERT_NO_FATAL_FAILURE(SetEntryString(L"DisplayVersion", row.recorded));
+        EXPECT_EQ(Run(CurrentSetup(), L"/S"), row.expected) << Printable(row.recorded);
+        EXPECT_EQ(Entry().strings[L"DisplayVersion"], row.expected == kInstalled ? Version() : row.recorded);
+        ExpectInstalledIn(DefaultFolder());
+    }
+}
+
+// ------------------------------------------------------------ two at once
+
+// An older and a newer setup program started together, a few rounds: the
+// newer version is what stays installed; the older one either went first or
+// waited and then refused.
+TEST_F(InstallerTest, TwoSetupProgramsAtOnceLeaveTheNewerVersion)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        Nemusuzu older, newer;
+        older.StartWithArguments(L"/S", OlderSetup());
+        newer.StartWithArguments(L"/S", CurrentSetup());
+        ASSERT_TRUE(older.WaitForExit(2 * kSetupTimeout));
+        ASSERT_TRUE(newer.WaitForExit(2 * kSetupTimeout));
+        EXPECT_EQ(newer.ExitCode(), kInstalled);
+        EXPECT_TRUE(older.ExitCode() == kInstalled || older.ExitCode() == kNewerInstalled) << older.ExitCode();
+        ExpectTheInstallIn(DefaultFolder());
+        EXPECT_EQ(RunUninstaller(DefaultFolder() + L"\\uninstall.exe"), 0u);
+        ExpectNothingInstalled();
+    }
+}
+
+// Another setup program holds the machine-wide mutex (the driver, here): one
+// with a window refuses at once with a message; a silent one waits, and
+// installs once the other is done.
+TEST_F(InstallerTest, SecondSetupProgramRefusesOrWaits)
+{
+    UniqueKernelHandle other(CreateMutexW(nullptr, TRUE, L"Global\\KIRNAVO-Nemusuzu-Setup"));
+    ASSERT_TRUE(other);
+    ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+
+    ChildProgram interactive;
+    interactive.StartWithArguments(L"", CurrentSetup());
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = VisibleMessageBox(interactive)) != nullptr; }, kSetupTimeout))
+        << "no message";
+    Press(box, kEnter);
+    ASSERT_TRUE(interactive.WaitForExit(kSetupTimeout));
+    EXPECT_EQ(interactive.ExitCode(), kBusy);
+    ExpectNothingInstalled();
+
+    ChildProgram silent;
+    silent.StartWithArguments(L"/S", CurrentSetup());
+    EXPECT_FALSE(silent.WaitForExit(5000)) << "ended with " << silent.ExitCode() << " while the other ran";
+    ExpectNothingInstalled();
+    ASSERT_TRUE(ReleaseMutex(other.Get()));
+    ASSERT_TRUE(silent.WaitForExit(kSetupTimeout));
+    EXPECT_EQ(silent.ExitCode(), kInstalled);
+    ExpectTheInstallIn(DefaultFolder());
+}
+
+// ------------------------------------------------------------ folders
+
+// The uninstaller removes the folders the install made, and keeps the ones
+// that were there before, even empty.
+TEST_F(InstallerTest, UninstallRemovesOnlyTheFoldersTheInstallMade)
+{
+    const std::wstring maker = KnownFolder(FOLDERID_ProgramFilesX86) + L"\\KIRNAVO";
+    ASSERT_TRUE(CreateDirectoryW(maker.c_str(), nullptr));
+    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
+    EXPECT_EQ(RunUninstaller(DefaultFolder() + L"\\uninstall.exe"), 0u);
+    EXPECT_FALSE(Exists(DefaultFolder()));
+    EXPECT_TRUE(Exists(maker)) << "KIRNAVO was there before";
+
+    ASSERT_TRUE(CreateDirectoryW(L"C:\\Kept", nullptr));
+    ASSERT_EQ(Run(CurrentSetup(), L"/S /D=C:\\Kept\\Made\\Deeper\\Nemusuzu"), kInstalled);
+    EXPECT_EQ(RunUninstaller(L"C:\\Kept\\Made\\Deeper\\Nemusuzu\\uninstall.exe"), 0u);
+    EXPECT_FALSE(Exists(L"C:\\Kept\\Made"));
+    EXPECT_TRUE(Exists(L"C:\\Kept"));
+    ExpectNothingInstalled();
+}
+
+// ------------------------------------------------------------ planted DLLs
+
+// The setup program run from a downloads folder that holds a planted
+// shcore.dll (run-installer-test.sh plants it). NSIS limits its own loads
+// to System32, but Wine's built-in shlwapi, loaded with the process, looks
+// for shcore in the program's folder first; on Windows shcore is a known
+// DLL and is taken from System32 only.
+TEST_F(InstallerTest, PlantedShcoreBesideTheSetupProgram)
+{
+    const std::wstring setup = CurrentSetup();
+    const std::wstring folder = setup.substr(0, setup.find_last_of(L'\\'));
+    if (!Exists(folder + L"\\shcore.dll")) GTEST_SKIP() << "no shcore.dll planted beside the setup program";
+    const std::wstring loaded = folder + L"\\shcore.dll.loaded";
+    ChildProgram run;
+    run.StartWithArguments(L"/S", setup);
+    // The plant marks its loading before the process could end.
+    ASSERT_TRUE(WaitUntil([&] { return Exists(loaded) || !run.Running(); }, kSetupTimeout));
+    if (Exists(loaded)) {
+        run.Terminate();
+        GTEST_SKIP() << "known Wine limit: the setup program loaded the planted shcore.dll";
+    }
+    EXPECT_EQ(run.ExitCode(), kInstalled);
+    ExpectTheInstallIn(DefaultFolder());
 }
 
 } // namespace

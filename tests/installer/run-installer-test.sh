@@ -1,52 +1,60 @@
 #!/usr/bin/env bash
 # Runs setup-program cases of the installer driver in a fresh copy of the
-# build's Wine prefix, through run-e2e.sh (relay trace, no wineboot). Builds
-# an older setup program from the same script first, for the upgrade cases,
-# and photographs the first page when the driver asks (build/screenshots/).
-# Usage: run-installer-test.sh DRIVER.exe NEMUSUZU.exe SETUP.exe TEXTS_DIR SITE_HOST WORK [driver arguments...]
+# build's Wine prefix, through run-e2e.sh (relay trace, no wineboot), and
+# photographs the first page when the driver asks (build/screenshots/).
+# Fails if the run wrote a menu or desktop file into the Linux home.
+# Usage: run-installer-test.sh DRIVER.exe NEMUSUZU.exe SETUP.exe OLDER_SETUP.exe SITE_HOST WORK [driver arguments...]
+# OLDER_SETUP.exe (make-older-setup.sh) may be "-" when no case needs it.
+# NEMUSUZU_PLANT_SHCORE: see below. NEMUSUZU_KEEP_UNINSTALLER, if set, is
+# where the uninstaller that the install wrote into the default folder is
+# copied after the run.
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 : "${BUILD_DIR:?BUILD_DIR not set}"
 : "${DISPLAY:?DISPLAY not set}"
-driver=$1 program=$2 setup=$3 texts=$4 host=$5 work=$6
+driver=$1 program=$2 setup=$3 older_setup=$4 host=$5 work=$6
 shift 6
 base="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
-[ -f "$base/.nemusuzu-ready" ] || { echo "no prepared Wine prefix at $base" >&2; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
 
-# The version one step below the current one (four numbers of 0 to 65535).
-. "$root/scripts/version-info.sh"
-version=$(nemusuzu_version)
-IFS=. read -r -a parts <<<"$version"
-for ((i = 3; i >= 0; i--)); do
-  if ((parts[i] > 0)); then parts[i]=$((parts[i] - 1)); break; fi
-  parts[i]=65535
-done
-((i >= 0)) || { echo "no version below $version" >&2; exit 1; }
-older=$(IFS=.; echo "${parts[*]}")
-older_setup="$work/Nemusuzu-$older-setup.exe"
-bash "$root/packaging/make-installer.sh" "$program" "$texts" "$older_setup" "$host" "$older"
+# NEMUSUZU_PLANT_SHCORE (a DLL): the setup program is run from a folder that
+# also holds that DLL as shcore.dll, as a downloads folder might.
+if [ -n "${NEMUSUZU_PLANT_SHCORE:-}" ]; then
+  mkdir -p "$work/downloads"
+  cp "$setup" "$work/downloads/"
+  cp "$NEMUSUZU_PLANT_SHCORE" "$work/downloads/shcore.dll"
+  setup="$work/downloads/$(basename "$setup")"
+fi
 
-# The fresh prefix. Wine's own DLLs (a gigabyte that nothing here writes)
-# are hard links to the prepared prefix's; every other file is a copy.
-export WINEPREFIX="$work/prefix"
-cp -al "$base" "$WINEPREFIX"
-find "$WINEPREFIX" -type f ! -path "$WINEPREFIX/drive_c/windows/system32/*" \
-  ! -path "$WINEPREFIX/drive_c/windows/syswow64/*" ! -path "$WINEPREFIX/drive_c/windows/winsxs/*" \
-  -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
 . "$root/scripts/wine-env.sh"
+export WINEPREFIX="$work/prefix"
+copy_prefix "$base"
 trap 'quiet wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
+# T: is the same disk as C:, for the cases that name a folder through it.
+ln -s ../drive_c "$WINEPREFIX/dosdevices/t:"
+
+# The Linux home's menu and desktop folders, where Wine's menu builder would
+# put a .desktop file for each shortcut; such a file names its prefix. Only
+# files that name this run's prefix count: other runs on the machine may
+# write there.
+home_folders=("$HOME/.local/share/applications" "$HOME/.local/share/desktop-directories" "$HOME/.config/menus"
+  "$HOME/Desktop" "$HOME/.local/share/icons")
+touch "$work/started"
 start_wine_services
 
 export NEMUSUZU_SETUP NEMUSUZU_SETUP_OLDER NEMUSUZU_SETUP_VERSION NEMUSUZU_SETUP_OLDER_VERSION NEMUSUZU_SITE_HOST
 export NEMUSUZU_SHOT_READY NEMUSUZU_SHOT_TAKEN
+. "$root/scripts/version-info.sh"
 NEMUSUZU_SETUP=$(winpath "$setup")
-NEMUSUZU_SETUP_OLDER=$(winpath "$older_setup")
-NEMUSUZU_SETUP_VERSION=$version
-NEMUSUZU_SETUP_OLDER_VERSION=$older
+NEMUSUZU_SETUP_VERSION=$(nemusuzu_version)
+NEMUSUZU_SETUP_OLDER="" NEMUSUZU_SETUP_OLDER_VERSION=""
+if [ "$older_setup" != - ]; then
+  NEMUSUZU_SETUP_OLDER=$(winpath "$older_setup")
+  NEMUSUZU_SETUP_OLDER_VERSION=$(cat "$older_setup.version")
+fi
 NEMUSUZU_SITE_HOST=$host
 NEMUSUZU_SHOT_READY=$(winpath "$work/shot.ready")
 NEMUSUZU_SHOT_TAKEN=$(winpath "$work/shot.taken")
@@ -65,4 +73,17 @@ while kill -0 "$run" 2>/dev/null; do
   fi
   sleep 0.2
 done
-wait "$run"
+status=0
+wait "$run" || status=$?
+if [ -n "${NEMUSUZU_KEEP_UNINSTALLER:-}" ]; then
+  cp "$WINEPREFIX/drive_c/Program Files (x86)/KIRNAVO/Nemusuzu/uninstall.exe" "$NEMUSUZU_KEEP_UNINSTALLER"
+fi
+written=$(for d in "${home_folders[@]}"; do
+  [ -d "$d" ] && find "$d" -newer "$work/started" -type f -exec grep -l -F "$WINEPREFIX" {} + 2>/dev/null
+done || true)
+if [ -n "$written" ]; then
+  echo "the run wrote into the Linux home:" >&2
+  echo "$written" >&2
+  status=1
+fi
+exit "$status"

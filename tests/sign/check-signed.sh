@@ -10,8 +10,6 @@
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-: "${BUILD_DIR:?BUILD_DIR not set}"
-. "$here/../../scripts/wine-env.sh"
 program=$1 driver=$2 work=$3 installer_driver=$4 texts=$5 host=$6
 rm -rf "$work"
 mkdir -p "$work"
@@ -36,9 +34,8 @@ bash "$here/../e2e/run-e2e.sh" "$driver" "$work/Nemusuzu.exe" "$work/e2e.trace.l
 echo "the setup program, signed with its uninstaller:"
 bash "$here/../../packaging/make-installer.sh" --sign "$work/Nemusuzu.exe" "$texts" "$work/Nemusuzu-setup.exe" "$host"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu-setup.exe" | grep -E "Message digest algorithm|Signature verification"
-export NEMUSUZU_KEEP_UNINSTALLER
-NEMUSUZU_KEEP_UNINSTALLER=$(winpath "$work/uninstall.exe")
-bash "$here/../installer/run-installer-test.sh" "$installer_driver" "$work/Nemusuzu.exe" "$work/Nemusuzu-setup.exe" \
-  "$texts" "$host" "$work/install" --gtest_filter=InstallerTest.SilentInstallPutsProgramShortcutAndEntryInPlace
+NEMUSUZU_KEEP_UNINSTALLER="$work/uninstall.exe" \
+  bash "$here/../installer/run-installer-test.sh" "$installer_driver" "$work/Nemusuzu.exe" "$work/Nemusuzu-setup.exe" \
+  - "$host" "$work/install" --gtest_filter=InstallerTest.SilentInstallPutsProgramShortcutAndEntryInPlace
 echo "the uninstaller the signed setup program installed:"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/uninstall.exe" | grep -E "Message digest algorithm|Signature verification"
