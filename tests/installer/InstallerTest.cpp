@@ -745,7 +745,7 @@ TEST_F(InstallerTest, TwoSetupProgramsAtOnceLeaveTheNewerVersion)
 {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
-        Nemusuzu older, newer;
+        ChildProgram older, newer;
         older.StartWithArguments(L"/S", OlderSetup());
         newer.StartWithArguments(L"/S", CurrentSetup());
         ASSERT_TRUE(older.WaitForExit(2 * kSetupTimeout));

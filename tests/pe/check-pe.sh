@@ -2,7 +2,7 @@
 # Checks the built program's PE header: 32-bit GUI, ASLR, DEP, terminal-server
 # aware, and imports only from DLLs on Windows' known-DLL list (a DLL outside
 # that list could be planted beside the program), guard checks of the stack
-# protector in its code that fail fast, delay-loads exactly the DLLs of
+# protector in its code, delay-loads exactly the DLLs of
 # cmake/DelayLoadedDlls.cmake, and keeps to the size budget of
 # cmake/SizeBudget.cmake, which catches a library part pulled in by accident.
 # CTest hands both over in NEMUSUZU_DELAY_LOADED_DLLS (names separated by
@@ -20,8 +20,8 @@ expect 'Subsystem[[:space:]]+00000002' "not a GUI program"
 expect '^[[:space:]]+DYNAMIC_BASE' "no ASLR (DYNAMIC_BASE)"
 expect '^[[:space:]]+NX_COMPAT' "no DEP (NX_COMPAT)"
 expect '^[[:space:]]+TERMINAL_SERVICE_AWARE' "not terminal-server aware"
-# The stack protector's guard checks in the code, failing fast, and the
-# checked buffer calls that are left to run (see stack-protector.py).
+# The stack protector's guard checks in the code and the checked buffer
+# calls that are left to run (see stack-protector.py).
 python3 "$here/stack-protector.py" i686-w64-mingw32-objdump "$exe" || fail=1
 known=" advapi32 clbcatq combase comdlg32 coml2 difxapi gdi32 gdiplus imagehlp imm32 kernel32 msctf msvcrt normaliz nsi ole32 oleaut32 psapi rpcrt4 sechost setupapi shcore shell32 shlwapi user32 wldap32 ws2_32 ntdll "
 while read -r dll; do
