@@ -2,7 +2,7 @@
 ; notices, a Start menu shortcut for all users, an optional desktop shortcut
 ; and the Apps & features entry; upgrades in place, refuses a downgrade.
 ; Built by make-installer.sh, which gives these defines:
-;   VERSION    the version (four numbers), normally NEMUSUZU_FILE_VERSION
+;   VERSION    the version (four numbers), normally the one that resources/VersionInfo.h states
 ;   INFO       a file of !define lines made from resources/VersionInfo.h
 ;   FILES      a file defining ForEachFile, made from installed-files.txt
 ;   PROGRAM    the Nemusuzu.exe to install
