@@ -43,9 +43,12 @@ start_private_display() {
     kill -0 "$XVFB_PID" 2>/dev/null || continue
     export DISPLAY=":$n"
     [ "${1:-}" = bare ] && return 0
-    # Openbox runs its start-up command once it manages the screen.
+    # Openbox runs its start-up command once it manages the screen. Its log
+    # and settings folders go into the build folder, not the user's home.
     ready=$(mktemp -u)
-    openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 </dev/null &
+    mkdir -p "$BUILD_DIR/openbox"
+    XDG_CACHE_HOME="$BUILD_DIR/openbox" XDG_CONFIG_HOME="$BUILD_DIR/openbox" XDG_DATA_HOME="$BUILD_DIR/openbox" \
+      openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 </dev/null &
     WM_PID=$!
     for _ in $(seq 1 300); do [ -e "$ready" ] && break; sleep 0.1; done
     if [ -e "$ready" ]; then rm -f "$ready"; return 0; fi
