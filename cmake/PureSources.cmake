@@ -16,7 +16,7 @@ set(NEMUSUZU_PURE_SOURCES
 # native build under the sanitizers. One list for both builds.
 set(NEMUSUZU_PURE_RUNTIME_TESTS
   tests/unit/runtime/CommandLineTest.cpp tests/unit/runtime/TrimTest.cpp tests/unit/runtime/HexTextTest.cpp
-  tests/unit/runtime/TypeNameTest.cpp)
+  tests/unit/runtime/TypeNameTest.cpp tests/unit/runtime/UniqueHandleTest.cpp)
 set(NEMUSUZU_PURE_COMMON_TESTS
   tests/unit/common/CommonTestSupport.cpp tests/unit/common/KRNExceptionTest.cpp tests/unit/common/KRNMsgTest.cpp
   tests/unit/common/KExceptionMsgTest.cpp tests/unit/common/TextRoutinesTest.cpp)

@@ -8,7 +8,6 @@
 // Owners of GDI objects, icons and hooks. The closing calls for these kinds
 // live here and nowhere else.
 namespace gdi_close {
-inline void Object(HGDIOBJ object) noexcept { DeleteObject(object); }
 inline void Font(HFONT font) noexcept { DeleteObject(font); }
 inline void Bitmap(HBITMAP bitmap) noexcept { DeleteObject(bitmap); }
 inline void Icon(HICON icon) noexcept { DestroyIcon(icon); }
@@ -16,7 +15,6 @@ inline void Hook(HHOOK hook) noexcept { UnhookWindowsHookEx(hook); }
 inline void MemoryDC(HDC dc) noexcept { DeleteDC(dc); }
 }  // namespace gdi_close
 
-using UniqueGdiObject = UniqueHandle<HGDIOBJ, &gdi_close::Object>;
 using UniqueFont = UniqueHandle<HFONT, &gdi_close::Font>;
 using UniqueBitmap = UniqueHandle<HBITMAP, &gdi_close::Bitmap>;
 using UniqueIcon = UniqueHandle<HICON, &gdi_close::Icon>;
