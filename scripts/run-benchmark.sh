@@ -25,7 +25,8 @@ report="$bench/benchmark.txt"
 : >"$report"
 start=$SECONDS
 wine "$bench/bench_driver.exe" "$(winpath "$BUILD_DIR/src/program/Nemusuzu.exe")" \
-  "$(winpath "$bench/bench_minimal_logoff.exe")" "$(winpath "$bench/bench_minimal_ask.exe")" "$runs" >"$report" 2>&1 </dev/null &
+  "$(winpath "$bench/bench_minimal_logoff.exe")" "$(winpath "$bench/bench_minimal_ask.exe")" \
+  "$(winpath "$bench/bench_minimal_ask_styled.exe")" "$runs" >"$report" 2>&1 </dev/null &
 driver=$!
 tail -n +1 -f --pid="$driver" "$report" | tr -d '\r'
 set +e

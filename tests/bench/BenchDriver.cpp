@@ -1,6 +1,6 @@
 // Times Nemusuzu.exe against the least programs that do the same job, run by
 // run, side by side, and prints one table of medians.
-// Usage: bench_driver NEMUSUZU.exe MINIMAL_LOGOFF.exe MINIMAL_ASK.exe RUNS
+// Usage: bench_driver NEMUSUZU.exe MINIMAL_LOGOFF.exe MINIMAL_ASK.exe STYLED_ASK.exe RUNS
 #include <windows.h>
 #include <psapi.h>
 #include <algorithm>
@@ -163,11 +163,15 @@ double Median(std::vector<double> v)
 }
 
 struct Paths {
-    std::wstring product, logoff, ask;
+    // styled: the MessageBoxW program with Nemusuzu's manifest, so it loads
+    // the same common controls (visual styles) and is aware of the resolution.
+    std::wstring product, logoff, ask, styled;
 };
 
 struct Results {
     Samples force, asking, peak, working;
+    // Nemusuzu's asking beside the styled MessageBoxW program's, run by run.
+    Samples styled;
     std::vector<double> about;
     int failures = 0;
 };
@@ -224,6 +228,17 @@ void MeasureAsking(const Paths& p, bool product, Results& r)
     if (!child.AnswerNo(dialog)) Fail(r, "the program did not end after No");
 }
 
+// Start to the styled message box, then No.
+void MeasureStyledAsking(const Paths& p, Results& r)
+{
+    Child child(p.styled);
+    double seen = 0;
+    HWND dialog = child.WaitForWindow(kCaption, &seen);
+    if (!dialog) return Fail(r, "no styled message box");
+    r.styled.minimal.push_back(seen - child.StartedMs());
+    if (!child.AnswerNo(dialog)) Fail(r, "the styled message box program did not end after No");
+}
+
 LONGLONG FileSize(const std::wstring& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -249,15 +264,15 @@ void Spread(const char* figure, const std::vector<double>& v)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 5) {
-        std::printf("usage: bench_driver NEMUSUZU.exe MINIMAL_LOGOFF.exe MINIMAL_ASK.exe RUNS\n");
+    if (argc < 6) {
+        std::printf("usage: bench_driver NEMUSUZU.exe MINIMAL_LOGOFF.exe MINIMAL_ASK.exe STYLED_ASK.exe RUNS\n");
         return 2;
     }
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     g_ticksPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
-    const Paths p{argv[1], argv[2], argv[3]};
-    const int runs = std::max(1, _wtoi(argv[4]));
+    const Paths p{argv[1], argv[2], argv[3], argv[4]};
+    const int runs = std::max(1, _wtoi(argv[5]));
 
     // One round that is not counted: the first start of each program pays for
     // the file cache and Wine's own first-use work.
@@ -266,6 +281,7 @@ int wmain(int argc, wchar_t** argv)
     MeasureForce(p, false, warm);
     MeasureAsking(p, true, warm);
     MeasureAsking(p, false, warm);
+    MeasureStyledAsking(p, warm);
 
     Results r;
     r.failures = warm.failures;
@@ -278,6 +294,11 @@ int wmain(int argc, wchar_t** argv)
         product = r.asking.product.size(), minimal = r.asking.minimal.size();
         for (bool first : {productFirst, !productFirst}) MeasureAsking(p, first, r);
         r.asking.PairRun(product, minimal);
+        // The styled program third: this run's Nemusuzu figure pairs with it.
+        const size_t styledProduct = r.styled.product.size(), styledMinimal = r.styled.minimal.size();
+        if (r.asking.product.size() > product) r.styled.product.push_back(r.asking.product.back());
+        MeasureStyledAsking(p, r);
+        r.styled.PairRun(styledProduct, styledMinimal);
         std::printf("  run %d of %d done\n", run + 1, runs);
         std::fflush(stdout);
     }
@@ -287,6 +308,7 @@ int wmain(int argc, wchar_t** argv)
     std::printf("\n%-40s %12s %12s %7s  %-12s %s\n", "figure", "Nemusuzu", "minimal", "ratio", "target", "met");
     Row("force path: start to exit (ms)", Median(r.force.product), Median(r.force.minimal), "<= 1.05", 1.05);
     Row("asking: start to dialog visible (ms)", askingProduct, Median(r.asking.minimal), "<= 1.15", 1.15);
+    Row("asking, beside the styled message box", Median(r.styled.product), Median(r.styled.minimal), "-", 0);
     Row("About: press to About box visible (ms)", Median(r.about), askingProduct, "<= 1.15", 1.15);
     Row("memory: peak working set (KB)", Median(r.peak.product), Median(r.peak.minimal), "<= 1.25", 1.25);
     Row("memory: working set (KB)", Median(r.working.product), Median(r.working.minimal), "-", 0);
@@ -297,7 +319,9 @@ int wmain(int argc, wchar_t** argv)
     std::printf("%-40s %12lld %12lld %7.3f  %-12s %s\n", "size vs MessageBoxW program (bytes)", size, askSize,
                 askSize ? static_cast<double>(size) / askSize : 0, target, size <= kTargetBytes ? "yes" : "no");
     std::printf("\nminimal programs: ExitWindowsEx only (force path), MessageBoxW with the same question\n"
-                "(asking, memory); the About row compares with Nemusuzu's own asking median.\n"
+                "(asking, memory); the styled message box is that program with Nemusuzu's manifest\n"
+                "(common controls 6, resolution aware); the About row compares with Nemusuzu's own\n"
+                "asking median.\n"
                 "Nemusuzu.exe %.1f KB, ExitWindowsEx program %.1f KB, MessageBoxW program %.1f KB\n",
                 size / 1024.0, logoffSize / 1024.0, askSize / 1024.0);
     std::printf("\nspread (min .. max):\n");
@@ -305,11 +329,12 @@ int wmain(int argc, wchar_t** argv)
     Spread("force, minimal (ms)", r.force.minimal);
     Spread("asking, Nemusuzu (ms)", r.asking.product);
     Spread("asking, minimal (ms)", r.asking.minimal);
+    Spread("asking, styled message box (ms)", r.styled.minimal);
     Spread("About (ms)", r.about);
     Spread("peak working set, Nemusuzu (KB)", r.peak.product);
     Spread("peak working set, minimal (KB)", r.peak.minimal);
-    std::printf("median of the per-run ratios: force path %.3f, asking %.3f\n", Median(r.force.ratios),
-                Median(r.asking.ratios));
+    std::printf("median of the per-run ratios: force path %.3f, asking %.3f, asking beside the styled box %.3f\n",
+                Median(r.force.ratios), Median(r.asking.ratios), Median(r.styled.ratios));
     std::printf("runs: %d (medians), failures: %d\n", runs, r.failures);
     return r.failures ? 1 : 0;
 }
