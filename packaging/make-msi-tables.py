@@ -155,7 +155,7 @@ def main(argv):
         ("ARPURLINFOABOUT", "https://%s/" % host),
         ("ARPNOMODIFY", "1"),
         # Properties the client hands to the install's server side.
-        ("SecureCustomProperties", "OLDER_FOUND;NEWER_FOUND;SETUP_PROGRAM_FOUND"),
+        ("SecureCustomProperties", "OLDER_FOUND;NEWER_FOUND;SETUP_PROGRAM_FOUND;RECORDED_FOLDER;INSTALLDIR"),
     ]
     tables["Property"] = idt(["Property", "Value"], ["s72", "l0"], ["Property", "Property"], properties)
     tables["Directory"] = idt(
@@ -201,6 +201,7 @@ def main(argv):
         ["Registry", "Registry"], [
             ("R_MakerFolder", 2, OWN_KEY, "MakerFolder", "#1", "C_MakerFolder"),
             ("R_DesktopShortcut", 2, OWN_KEY, "DesktopShortcut", "#1", "C_DesktopShortcut"),
+            ("R_InstallFolder", 2, OWN_KEY, "InstallFolder", "[INSTALLDIR]", "C_MakerFolder"),
         ])
     # 2: on uninstall. The folders go only when empty; a file of the user's
     # own keeps them.
@@ -222,22 +223,33 @@ def main(argv):
             (UPGRADE_CODE, version, None, None, 2, None, "NEWER_FOUND"),
         ])
     # The setup program's entry: its uninstaller's command line, if present.
+    # The folder this product (this or an earlier version) was installed
+    # into, if it is still there.
     tables["AppSearch"] = idt(["Property", "Signature_"], ["s72", "s72"], ["AppSearch", "Property", "Signature_"],
-                              [("SETUP_PROGRAM_FOUND", "SetupProgramEntry")])
+                              [("SETUP_PROGRAM_FOUND", "SetupProgramEntry"), ("RECORDED_FOLDER", "RecordedFolder")])
     tables["RegLocator"] = idt(["Signature_", "Root", "Key", "Name", "Type"], ["s72", "i2", "s255", "S255", "I2"],
                                ["RegLocator", "Signature_"],
-                               [("SetupProgramEntry", 2, SETUP_ENTRY_KEY, "UninstallString", 2)])
+                               [("SetupProgramEntry", 2, SETUP_ENTRY_KEY, "UninstallString", 2),
+                                ("RecordedFolder", 2, OWN_KEY, "InstallFolder", 0)])
     tables["LaunchCondition"] = idt(["Condition", "Description"], ["s255", "l255"], ["LaunchCondition", "Condition"],
                                     [("Installed OR NOT NEWER_FOUND", MSG_NEWER)])
     # The setup program's install refuses the package through an action of
     # its own (19: show the text and fail), so that its name in the log
     # tells this refusal from the downgrade's.
     tables["CustomAction"] = idt(["Action", "Type", "Source", "Target"], ["s72", "i2", "S72", "S255"],
-                                 ["CustomAction", "Action"], [(REFUSE_ACTION, 19, None, MSG_SETUP_PROGRAM)])
+                                 ["CustomAction", "Action"], [
+                                     (REFUSE_ACTION, 19, None, MSG_SETUP_PROGRAM),
+                                     # 51: sets a property (here a folder) from formatted text.
+                                     ("UseRecordedFolder", 51, "INSTALLDIR", "[RECORDED_FOLDER]"),
+                                 ])
 
     sequence_columns = (["Action", "Condition", "Sequence"], ["s72", "S255", "I2"])
     checks = [("FindRelatedProducts", None, 25), ("AppSearch", None, 50),
-              (REFUSE_ACTION, "SETUP_PROGRAM_FOUND AND NOT Installed", 60), ("LaunchConditions", None, 100)]
+              (REFUSE_ACTION, "SETUP_PROGRAM_FOUND AND NOT Installed", 60),
+              # A repair, an uninstall or an upgrade acts on the folder the
+              # product is in, not on the one INSTALLDIR would name anew.
+              ("UseRecordedFolder", "RECORDED_FOLDER AND (Installed OR OLDER_FOUND)", 70),
+              ("LaunchConditions", None, 100)]
     costing = [("CostInitialize", None, 800), ("FileCost", None, 900), ("CostFinalize", None, 1000)]
     execute = checks + [("ValidateProductID", None, 700)] + costing + [
         ("MigrateFeatureStates", None, 1200),
