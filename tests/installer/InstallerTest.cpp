@@ -1100,7 +1100,14 @@ TEST_F(PackageTest, RepairPutsADeletedProgramBack)
     ASSERT_EQ(Install(Package()), kMsiSuccess);
     const std::wstring program = DefaultFolder() + L"\\Nemusuzu.exe";
     ASSERT_TRUE(DeleteFileW(program.c_str()));
-    EXPECT_EQ(Msiexec(L"/fa " + ProductCode()), kMsiSuccess);
+    DWORD code = Msiexec(L"/fa " + ProductCode());
+    // Wine 8's msiexec does not yet take /f with a product code (it ends
+    // with 1); the same repair, spelt with properties, it does.
+    if (code == 1 && GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
+        std::cout << "Wine's msiexec refused /fa {product code} with 1; repairing with REINSTALL=ALL\n";
+        code = Msiexec(L"/i " + ProductCode() + L" REINSTALL=ALL REINSTALLMODE=amus");
+    }
+    EXPECT_EQ(code, kMsiSuccess);
     ExpectPackageFilesIn(DefaultFolder());
 }
 
