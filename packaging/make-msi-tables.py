@@ -101,8 +101,10 @@ def main(argv):
         print(UPGRADE_CODE)
         return
     work, version, host, program, texts, icon, file_list = argv[1:8]
-    if not re.match(r"^\d{1,5}(\.\d{1,5}){3}$", version):
-        raise SystemExit("not a version of four numbers: " + version)
+    numbers = [int(n) for n in version.split(".")] if re.match(r"^\d{1,5}(\.\d{1,5}){3}$", version) else []
+    # Windows Installer's ProductVersion: at most 255.255.65535.65535.
+    if not numbers or numbers[0] > 255 or numbers[1] > 255 or max(numbers) > 65535:
+        raise SystemExit("not a version Windows Installer takes (255.255.65535.65535 at most): " + version)
 
     entries = read_file_list(file_list)
     cab = os.path.join(work, "cab")
