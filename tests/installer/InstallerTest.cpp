@@ -1018,7 +1018,7 @@ protected:
     }
 };
 
-TEST_F(PackageTest, SilentInstallPutsProgramShortcutAndEntryInPlace)
+TEST_F(PackageTest, QuietInstallPutsProgramShortcutAndEntryInPlace)
 {
     ASSERT_EQ(Install(Package()), kMsiSuccess);
     const std::wstring folder = DefaultFolder();

@@ -47,4 +47,4 @@ bash "$here/../../packaging/make-msi.sh" --sign "$work/Nemusuzu.exe" "$texts" "$
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu.msi" | grep -E "Message digest algorithm|Signature verification"
 NEMUSUZU_MSI_PACKAGE="$work/Nemusuzu.msi" \
   bash "$here/../installer/run-installer-test.sh" "$installer_driver" "$work/Nemusuzu.exe" "$work/Nemusuzu-setup.exe" \
-  - "$host" "$work/install-msi" --gtest_filter=PackageTest.SilentInstallPutsProgramShortcutAndEntryInPlace
+  - "$host" "$work/install-msi" --gtest_filter=PackageTest.QuietInstallPutsProgramShortcutAndEntryInPlace
