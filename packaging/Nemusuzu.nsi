@@ -10,6 +10,7 @@
 ;   ICON       resources/Nemusuzu.ico
 ;   WELCOME_BITMAP, HEADER_BITMAP   the wizard's pictures, drawn from the icon
 ;   SITE_HOST  the maker's web host (the About box's)
+;   MSI_UPGRADE_CODE   the Windows Installer package's UpgradeCode (make-msi-tables.py)
 ;   OUTFILE    where the setup program goes
 ;   SIGN       (optional) a command that signs the file named by its last argument
 ;
@@ -44,6 +45,7 @@ AllowSkipFiles off
 !define EXIT_IN_USE 4
 !define EXIT_FOLDER_REFUSED 5    ; a bad /D=, a folder with files not ours, an uninstaller not in the install
 !define EXIT_BUSY 6              ; another setup program or uninstaller is running
+!define EXIT_OTHER_INSTALLER 7   ; the Windows Installer package's product is installed
 
 ; Why a step stopped ($Status; "" while all is well).
 !define STATUS_BAD_FOLDER bad_folder
@@ -53,6 +55,7 @@ AllowSkipFiles off
 !define STATUS_NEWER_INSTALLED newer_installed
 !define STATUS_BUSY busy
 !define STATUS_NOT_THE_INSTALL not_the_install
+!define STATUS_OTHER_INSTALLER other_installer
 
 !define SHORTCUT "ねむ鈴.lnk"
 !define PROGRAM_FILE "Nemusuzu.exe"
@@ -403,6 +406,10 @@ Function ${UN}Stop
       MessageBox MB_OK|MB_ICONSTOP "$(MSG_BUSY)" /SD IDOK
       SetErrorLevel ${EXIT_BUSY}
       ${Break}
+    ${Case} ${STATUS_OTHER_INSTALLER}
+      MessageBox MB_OK|MB_ICONSTOP "$(MSG_OTHER_INSTALLER)" /SD IDOK
+      SetErrorLevel ${EXIT_OTHER_INSTALLER}
+      ${Break}
     ${Default}
       MessageBox MB_OK|MB_ICONSTOP "$(MSG_WRITE_FAILED)" /SD IDOK
       SetErrorLevel ${EXIT_WRITE_FAILED}
@@ -599,6 +606,18 @@ Function CheckVersion
   ${EndIf}
 FunctionEnd
 
+; $Status STATUS_OTHER_INSTALLER if Windows Installer knows a product of the
+; package's UpgradeCode (any version, for the machine or a user). Asked
+; through msi.dll rather than read from the registry: where and how the
+; codes are kept is Windows Installer's own affair. msi.dll is named by its
+; full path, so no copy beside the setup program is ever loaded.
+Function CheckPackageInstalled
+  System::Call '$SYSDIR\msi.dll::MsiEnumRelatedProductsW(w "${MSI_UPGRADE_CODE}", i 0, i 0, w .r1) i .r0'
+  ${If} $0 == 0
+    StrCpy $Status ${STATUS_OTHER_INSTALLER}
+  ${EndIf}
+FunctionEnd
+
 ; ---------------------------------------------------------------- pages
 
 Function .onInit
@@ -611,6 +630,10 @@ Function .onInit
     Call Stop
   ${EndIf}
   Call TakeSetupMutex
+  ${If} $Status != ""
+    Call Stop
+  ${EndIf}
+  Call CheckPackageInstalled
   ${If} $Status != ""
     Call Stop
   ${EndIf}

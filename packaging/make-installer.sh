@@ -36,4 +36,4 @@ mkdir -p "$(dirname "$out")"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DINFO="$work/VersionInfo.nsh" -DFILES="$work/InstalledFiles.nsh" \
   -DWELCOME_BITMAP="$work/welcome.bmp" -DHEADER_BITMAP="$work/header.bmp" \
   -DPROGRAM="$(abs "$program")" -DTEXTS="$(cd "$texts" && pwd)" -DICON="$root/resources/Nemusuzu.ico" \
-  -DSITE_HOST="$host" -DOUTFILE="$(abs "$out")" "${sign[@]}" "$here/Nemusuzu.nsi"
+  -DSITE_HOST="$host" -DMSI_UPGRADE_CODE="$(python3 "$here/make-msi-tables.py" --upgrade-code)" -DOUTFILE="$(abs "$out")" "${sign[@]}" "$here/Nemusuzu.nsi"

@@ -2,7 +2,10 @@
 // The version block's values; shared by the resource script and the code.
 // The version's four numbers (each 0-65535) are written here and nowhere
 // else: the strings below, CMake's project version, the manifest and the
-// packaging scripts are all made from them.
+// packaging scripts are all made from them. A release changes one of the
+// first three: Windows Installer tells versions apart by those three only,
+// so a package that differs in the fourth alone is neither an upgrade nor a
+// downgrade of the installed one, and both stay installed.
 #define NEMUSUZU_VERSION_MAJOR 1
 #define NEMUSUZU_VERSION_MINOR 0
 #define NEMUSUZU_VERSION_PATCH 0

@@ -32,6 +32,9 @@ have openssl || need+=(openssl)
 have iconv || need+=(libc-bin)
 # The setup program (Unicode NSIS 3 with Modern UI 2 and its Japanese texts).
 have makensis || need+=(nsis)
+# The Windows Installer package: its cabinet, and msitools' reader for its tests.
+have gcab || need+=(gcab)
+have msiinfo || need+=(msitools)
 # The native sanitizer and fuzz builds: clang with its sanitizer and libFuzzer
 # run-times, from the package of the same version as the clang installed
 # (Debian 12's clang is 14).

@@ -3,11 +3,13 @@
 # user or administrator downloads: dist/Nemusuzu-<version>.zip with the
 # program, the user guide, the notices of what is linked into it, and
 # SHA256SUMS; beside it the setup program dist/Nemusuzu-<version>-setup.exe
-# (packaging/Nemusuzu.nsi) and dist/SHA256SUMS over the zip and the setup.
+# (packaging/Nemusuzu.nsi), the Windows Installer package
+# dist/Nemusuzu-<version>.msi (packaging/make-msi.sh) and dist/SHA256SUMS
+# over the zip, the setup program and the package.
 #
 # Signing (optional): with NEMUSUZU_SIGN_PFX (a PKCS#12 file) and
 # NEMUSUZU_SIGN_PASSWORD_FILE (a file holding its password) set, the program,
-# the setup program and its uninstaller are signed with Authenticode
+# the setup program, its uninstaller and the Windows Installer package are signed with Authenticode
 # (SHA-256); NEMUSUZU_SIGN_TIMESTAMP_URL adds a time stamp from that server.
 # The password is only ever read from its file, by osslsigncode itself.
 . "$(dirname "$0")/common.sh"
@@ -48,10 +50,16 @@ step "building the setup program"
 setup="$ROOT/dist/Nemusuzu-$version-setup.exe"
 host=$(sed -n 's/^NEMUSUZU_SITE_HOST:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
 bash "$ROOT/packaging/make-installer.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$setup" "$host"
-(cd "$ROOT/dist" && sha256sum "$(basename "$zip")" "$(basename "$setup")" >SHA256SUMS)
 
-step "wrote $zip and $setup ($signed)"
+step "building the Windows Installer package"
+msi="$ROOT/dist/Nemusuzu-$version.msi"
+bash "$ROOT/packaging/make-msi.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$msi" "$host"
+(cd "$ROOT/dist" && sha256sum "$(basename "$zip")" "$(basename "$setup")" "$(basename "$msi")" >SHA256SUMS)
+
+step "wrote $zip, $setup and $msi ($signed)"
 (cd "$stage" && ls -l Nemusuzu.exe README-ja.txt NOTICES.txt SHA256SUMS | awk '{print "  " $5 "\t" $9}')
 echo "  $(stat -c %s "$setup")	$(basename "$setup")"
+echo "  $(stat -c %s "$msi")	$(basename "$msi")"
 echo "  sha256 of the zip: $(sha256sum "$zip" | cut -d' ' -f1)"
 echo "  sha256 of the setup program: $(sha256sum "$setup" | cut -d' ' -f1)"
+echo "  sha256 of the package: $(sha256sum "$msi" | cut -d' ' -f1)"

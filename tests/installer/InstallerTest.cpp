@@ -1,7 +1,8 @@
-// The setup program, run as an administrator's deployment tool runs it, each
-// case in a fresh copy of the Wine prefix (run-installer-test.sh). What it
-// did is read from outside: the files, the shortcuts through IShellLinkW, the
-// registry's 32-bit view, and the installed program itself.
+// The setup program and the Windows Installer package, run as an
+// administrator's deployment tool runs them, each case in a fresh copy of the
+// Wine prefix (run-installer-test.sh). What they did is read from outside:
+// the files, the shortcuts through IShellLinkW, the registry, and the
+// installed program itself.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -9,6 +10,7 @@
 #include <tlhelp32.h>
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -24,8 +26,23 @@ const std::wstring kEntryKey = kUninstallRoot + L"\\KIRNAVO Nemusuzu";
 const std::wstring kShortcut = L"ねむ鈴.lnk";
 const std::wstring kDisplayName = L"KIRNAVO ねむ鈴";
 const std::wstring kPublisher = L"株式会社キルナヴォ";
-const std::vector<std::wstring> kInstalledFiles = {L"NOTICES.txt", L"Nemusuzu.exe", L"README-ja.txt",
-                                                   L"uninstall.exe"};
+// The names "a;b;..." in a variable that run-installer-test.sh sets from
+// packaging/installed-files.txt.
+std::vector<std::wstring> Names(const wchar_t* variable)
+{
+    std::vector<std::wstring> names;
+    const std::wstring list = Environment(variable);
+    for (size_t start = 0; start < list.size();) {
+        const size_t end = std::min(list.find(L';', start), list.size());
+        if (end > start) names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+// What the setup program installs, and what the package installs (the same
+// but the setup program's own uninstaller).
+const std::vector<std::wstring> kInstalledFiles = Names(L"NEMUSUZU_SETUP_FILES");
+const std::vector<std::wstring> kPackageFiles = Names(L"NEMUSUZU_MSI_FILES");
 // The setup program's documented exit codes.
 constexpr DWORD kInstalled = 0;
 constexpr DWORD kCancelled = 1;
@@ -34,6 +51,7 @@ constexpr DWORD kNewerInstalled = 3;
 constexpr DWORD kInUse = 4;
 constexpr DWORD kFolderRefused = 5;
 constexpr DWORD kBusy = 6;
+constexpr DWORD kOtherInstaller = 7;
 // An install under qemu-user on a busy machine takes some seconds.
 constexpr DWORD kSetupTimeout = 180000;
 
@@ -234,6 +252,7 @@ protected:
         ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
         ASSERT_TRUE(Exists(CurrentSetup())) << "NEMUSUZU_SETUP: " << Printable(CurrentSetup());
         ASSERT_FALSE(Version().empty()) << "NEMUSUZU_SETUP_VERSION is not set";
+        ASSERT_FALSE(kInstalledFiles.empty()) << "NEMUSUZU_SETUP_FILES is not set";
     }
     void TearDown() override
     {
@@ -327,9 +346,9 @@ protected:
     }
 
     // Starts the program as its Start menu shortcut does and answers No.
-    void ExpectProgramRunsFromShortcut()
+    void ExpectProgramRunsFromShortcut(const std::wstring& shortcut = StartMenuShortcut())
     {
-        const Shortcut link = ReadShortcut(StartMenuShortcut());
+        const Shortcut link = ReadShortcut(shortcut);
         ASSERT_TRUE(link.loaded);
         HWND dialog = StartAndWaitForDialog(L"", link.target);
         ASSERT_NE(dialog, nullptr);
@@ -831,6 +850,313 @@ TEST_F(InstallerTest, PlantedShcoreBesideTheSetupProgram)
     }
     EXPECT_EQ(run.ExitCode(), kInstalled);
     ExpectTheInstallIn(DefaultFolder());
+}
+
+// ------------------------------------------------------------ the Windows Installer package
+
+// msiexec's documented exit codes.
+constexpr DWORD kMsiSuccess = 0;
+constexpr DWORD kMsiFailure = 1603; // ERROR_INSTALL_FAILURE
+
+std::wstring Package() { return Environment(L"NEMUSUZU_MSI"); }
+std::wstring OlderPackage() { return Environment(L"NEMUSUZU_MSI_OLDER"); }
+std::wstring ProductCode() { return Environment(L"NEMUSUZU_MSI_PRODUCT_CODE"); }
+std::wstring OlderProductCode() { return Environment(L"NEMUSUZU_MSI_OLDER_PRODUCT_CODE"); }
+std::wstring PackageEntryKey(const std::wstring& productCode) { return kUninstallRoot + L"\\" + productCode; }
+
+// The package's entry. Windows writes a per-machine package's entry in the
+// 64-bit view, Wine 8 in the 32-bit one: both are read; `view` says where.
+Values PackageEntry(const std::wstring& productCode, std::string* view = nullptr)
+{
+    for (const auto& [flag, name] : {std::pair{KEY_WOW64_64KEY, "64-bit"}, std::pair{KEY_WOW64_32KEY, "32-bit"}}) {
+        Values values = ReadValues(PackageEntryKey(productCode), flag);
+        if (values.exists) {
+            if (view) *view = name;
+            return values;
+        }
+    }
+    return {};
+}
+
+// The entries in either view that carry the product's name.
+int EntriesNamedAsTheProductInBothViews()
+{
+    int count = 0;
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        UniqueKey key;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallRoot.c_str(), 0, KEY_READ | view, key.Receive()) !=
+            ERROR_SUCCESS)
+            continue;
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[256];
+            DWORD length = 256;
+            if (RegEnumKeyExW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (ReadValues(kUninstallRoot + L"\\" + name, view).strings[L"DisplayName"] == kDisplayName) ++count;
+        }
+    }
+    return count;
+}
+
+// Windows puts an all-users package's shortcuts into the common folders,
+// Wine 8 into the user's: the one that holds `name`, or "".
+std::wstring PackageShortcut(REFKNOWNFOLDERID common, REFKNOWNFOLDERID own, std::string* which = nullptr)
+{
+    for (const auto& [id, name] : {std::pair{&common, "all users'"}, std::pair{&own, "the user's"}}) {
+        const std::wstring path = KnownFolder(*id) + L"\\" + kShortcut;
+        if (Exists(path)) {
+            if (which) *which = name;
+            return path;
+        }
+    }
+    return L"";
+}
+std::wstring PackageStartMenuShortcut(std::string* which = nullptr)
+{
+    return PackageShortcut(FOLDERID_CommonPrograms, FOLDERID_Programs, which);
+}
+std::wstring PackageDesktopShortcut(std::string* which = nullptr)
+{
+    return PackageShortcut(FOLDERID_PublicDesktop, FOLDERID_Desktop, which);
+}
+
+// A log that msiexec wrote (code page 932), as text.
+std::wstring ReadLog(const std::wstring& path)
+{
+    const std::string bytes = Bytes(path);
+    if (bytes.empty()) return L"";
+    std::wstring text(bytes.size(), L'\0');
+    text.resize(MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                                    static_cast<int>(text.size())));
+    return text;
+}
+
+// The lines of `log` that contain `needle`.
+std::vector<std::wstring> LogLines(const std::wstring& log, const std::wstring& needle)
+{
+    std::vector<std::wstring> lines;
+    for (size_t start = 0; start < log.size();) {
+        const size_t end = std::min(log.find(L'\n', start), log.size());
+        const std::wstring line = log.substr(start, end - start);
+        if (line.find(needle) != std::wstring::npos) lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Whether the log shows the action `action` ending in failure: Windows
+// writes "Return value 3", Wine 8 "戻り値 0" (its logs are in the system's
+// language).
+bool LogShowsFailedAction(const std::wstring& log, const std::wstring& action)
+{
+    for (const auto& line : LogLines(log, action + L"\u3002"))
+        if (line.find(L"\u623b\u308a\u5024 0") != std::wstring::npos) return true;
+    for (const auto& line : LogLines(log, action + L"."))
+        if (line.find(L"Return value 3") != std::wstring::npos) return true;
+    return false;
+}
+
+class PackageTest : public InstallerTest {
+protected:
+    void SetUp() override
+    {
+        InstallerTest::SetUp();
+        ASSERT_TRUE(Exists(Package())) << "NEMUSUZU_MSI: " << Printable(Package());
+        ASSERT_FALSE(ProductCode().empty()) << "NEMUSUZU_MSI_PRODUCT_CODE is not set";
+        ASSERT_FALSE(kPackageFiles.empty()) << "NEMUSUZU_MSI_FILES is not set";
+    }
+
+    // msiexec with these arguments, /qn and a verbose log, which lands in
+    // `log` (a file in the temporary folder).
+    static DWORD Msiexec(const std::wstring& arguments, std::wstring* log = nullptr)
+    {
+        static int runs = 0;
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        const std::wstring logPath = temp + (L"msiexec-" + std::to_wstring(++runs) + L".log");
+        // The 64-bit msiexec, as Windows runs a package it is handed; Wine's
+        // runs natively, where 32-bit Wine may run under qemu.
+        wchar_t windows[MAX_PATH] = {};
+        GetWindowsDirectoryW(windows, MAX_PATH);
+        const DWORD code = Run(std::wstring(windows) + L"\\Sysnative\\msiexec.exe",
+                               arguments + L" /qn /l*v \"" + logPath + L"\"");
+        if (log) {
+            *log = ReadLog(logPath);
+            EXPECT_FALSE(log->empty()) << "no log " << Printable(logPath);
+        }
+        return code;
+    }
+    static DWORD Install(const std::wstring& package, const std::wstring& properties = L"",
+                         std::wstring* log = nullptr)
+    {
+        return Msiexec(L"/i \"" + package + L"\"" + (properties.empty() ? L"" : L" " + properties), log);
+    }
+
+    // The package's files in `folder`, the program with the built bytes.
+    static void ExpectPackageFilesIn(const std::wstring& folder)
+    {
+        EXPECT_TRUE(Bytes(folder + L"\\Nemusuzu.exe") == Bytes(ProgramPath()))
+            << "the installed Nemusuzu.exe differs from the built one";
+        EXPECT_EQ(FolderEntries(folder), std::set<std::wstring>(kPackageFiles.begin(), kPackageFiles.end()))
+            << "in " << Printable(folder) << ":" << Listing(FolderEntries(folder));
+    }
+
+    // A shortcut to the program that the shell resolves, with the program's
+    // icon: the program itself or the icon Windows Installer keeps for the
+    // product.
+    static void ExpectPackageShortcutTo(const std::wstring& shortcut, const std::wstring& program)
+    {
+        const Shortcut link = ReadShortcut(shortcut);
+        ASSERT_TRUE(link.loaded) << "no shortcut " << Printable(shortcut);
+        EXPECT_PRED2(SamePath, link.target, program) << Printable(link.target);
+        EXPECT_TRUE(link.icon.empty() || Exists(link.icon)) << "icon " << Printable(link.icon);
+    }
+
+    static void ExpectNoPackageEntry(const std::wstring& productCode)
+    {
+        EXPECT_FALSE(ReadValues(PackageEntryKey(productCode), KEY_WOW64_64KEY).exists) << Printable(productCode);
+        EXPECT_FALSE(ReadValues(PackageEntryKey(productCode), KEY_WOW64_32KEY).exists) << Printable(productCode);
+    }
+};
+
+TEST_F(PackageTest, QuietInstallPutsProgramShortcutAndEntryInPlace)
+{
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    const std::wstring folder = DefaultFolder();
+    const std::wstring program = folder + L"\\Nemusuzu.exe";
+    ExpectPackageFilesIn(folder);
+    std::string which;
+    const std::wstring shortcut = PackageStartMenuShortcut(&which);
+    ASSERT_FALSE(shortcut.empty()) << "no Start menu shortcut";
+    std::cout << "the Start menu shortcut is in " << which << " folder\n";
+    ExpectPackageShortcutTo(shortcut, program);
+    EXPECT_EQ(PackageDesktopShortcut(), L"") << "a desktop shortcut without DESKTOP_SHORTCUT=1";
+
+    std::string view;
+    const Values entry = PackageEntry(ProductCode(), &view);
+    ASSERT_TRUE(entry.exists) << "no entry " << Printable(PackageEntryKey(ProductCode()));
+    std::cout << "the entry is in the " << view << " view: HKLM\\" << Printable(PackageEntryKey(ProductCode())) << "\n";
+    EXPECT_EQ(entry.strings.count(L"DisplayName") ? entry.strings.at(L"DisplayName") : L"", kDisplayName);
+    EXPECT_EQ(entry.strings.count(L"Publisher") ? entry.strings.at(L"Publisher") : L"", kPublisher);
+    EXPECT_EQ(entry.strings.count(L"DisplayVersion") ? entry.strings.at(L"DisplayVersion") : L"", Version());
+    EXPECT_EQ(entry.strings.count(L"URLInfoAbout") ? entry.strings.at(L"URLInfoAbout") : L"",
+              L"https://" + Environment(L"NEMUSUZU_SITE_HOST") + L"/");
+    EXPECT_EQ(entry.numbers.count(L"NoModify") ? entry.numbers.at(L"NoModify") : 0u, 1u);
+    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
+    EXPECT_FALSE(Entry().exists) << "the setup program's entry";
+
+    ExpectProgramRunsFromShortcut(shortcut);
+}
+
+// Into a chosen folder with a desktop shortcut; the shortcut goes with the
+// uninstall, the condition that made it being read again then.
+TEST_F(PackageTest, DesktopShortcutWithThePropertyIntoAChosenFolder)
+{
+    const std::wstring folder = L"C:\\Tools\\ねむ鈴 配布";
+    ASSERT_EQ(Install(Package(), L"DESKTOP_SHORTCUT=1 INSTALLDIR=\"" + folder + L"\""), kMsiSuccess);
+    ExpectPackageFilesIn(folder);
+    EXPECT_FALSE(Exists(DefaultFolder()));
+    std::string which;
+    const std::wstring desktop = PackageDesktopShortcut(&which);
+    ASSERT_FALSE(desktop.empty()) << "no desktop shortcut with DESKTOP_SHORTCUT=1";
+    std::cout << "the desktop shortcut is in " << which << " folder\n";
+    ExpectPackageShortcutTo(desktop, folder + L"\\Nemusuzu.exe");
+    ExpectPackageShortcutTo(PackageStartMenuShortcut(), folder + L"\\Nemusuzu.exe");
+
+    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_EQ(PackageDesktopShortcut(), L"");
+    EXPECT_EQ(PackageStartMenuShortcut(), L"");
+    EXPECT_FALSE(Exists(folder));
+}
+
+TEST_F(PackageTest, MajorUpgradeLeavesOneEntryAndAnOlderPackageRefuses)
+{
+    ASSERT_TRUE(Exists(OlderPackage())) << "NEMUSUZU_MSI_OLDER: " << Printable(OlderPackage());
+    const std::wstring olderVersion = Environment(L"NEMUSUZU_MSI_OLDER_VERSION");
+    ASSERT_EQ(Install(OlderPackage()), kMsiSuccess);
+    ASSERT_EQ(PackageEntry(OlderProductCode()).strings[L"DisplayVersion"], olderVersion);
+
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    ExpectNoPackageEntry(OlderProductCode());
+    EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
+    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
+    ExpectPackageFilesIn(DefaultFolder());
+
+    // The same package again installs over itself, and still one entry.
+    EXPECT_EQ(Install(Package()), kMsiSuccess) << "the same version again";
+    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
+
+    std::wstring log;
+    EXPECT_EQ(Install(OlderPackage(), L"", &log), kMsiFailure) << "the older version over the current one";
+    EXPECT_TRUE(LogShowsFailedAction(log, L"LaunchConditions")) << "no failed LaunchConditions in the log";
+    EXPECT_TRUE(LogLines(log, L"RefuseBesideSetupProgram").empty());
+    ExpectNoPackageEntry(OlderProductCode());
+    EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
+    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
+    ExpectPackageFilesIn(DefaultFolder());
+}
+
+TEST_F(PackageTest, RepairPutsADeletedProgramBack)
+{
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    const std::wstring program = DefaultFolder() + L"\\Nemusuzu.exe";
+    ASSERT_TRUE(DeleteFileW(program.c_str()));
+    DWORD code = Msiexec(L"/fa " + ProductCode());
+    // Wine 8's msiexec does not yet take /f with a product code (it ends
+    // with 1); the same repair, spelt with properties, it does.
+    if (code == 1 && GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
+        std::cout << "Wine's msiexec refused /fa {product code} with 1; repairing with REINSTALL=ALL\n";
+        code = Msiexec(L"/i " + ProductCode() + L" REINSTALL=ALL REINSTALLMODE=amus");
+    }
+    EXPECT_EQ(code, kMsiSuccess);
+    ExpectPackageFilesIn(DefaultFolder());
+}
+
+// Uninstall by product code: everything the install made goes, but a file
+// of the user's own in the folder stays, and with it the folders. Without
+// it, the maker's folder goes too.
+TEST_F(PackageTest, UninstallByProductCodeRemovesWhatTheInstallMade)
+{
+    const std::wstring programFiles = KnownFolder(FOLDERID_ProgramFilesX86);
+    const auto filesBefore = FolderEntries(programFiles);
+    const std::map<std::wstring, std::string> own = {{L"メモ.txt", "the user's own notes\r\n"}};
+    ASSERT_EQ(Install(Package(), L"DESKTOP_SHORTCUT=1"), kMsiSuccess);
+    PutFiles(DefaultFolder(), own);
+    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_EQ(FolderEntries(DefaultFolder()), std::set<std::wstring>{L"メモ.txt"});
+    ExpectFilesKept(DefaultFolder(), own);
+    EXPECT_EQ(PackageStartMenuShortcut(), L"");
+    EXPECT_EQ(PackageDesktopShortcut(), L"");
+    ExpectNoPackageEntry(ProductCode());
+    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 0);
+
+    ASSERT_TRUE(DeleteFileW((DefaultFolder() + L"\\メモ.txt").c_str()));
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_FALSE(Exists(DefaultFolder()));
+    EXPECT_EQ(FolderEntries(programFiles), filesBefore) << Listing(FolderEntries(programFiles));
+    ExpectNoPackageEntry(ProductCode());
+}
+
+// One program never has two installs: each installer refuses while the
+// other's is there, and installs once it is gone.
+TEST_F(PackageTest, EachInstallerRefusesOverTheOther)
+{
+    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
+    std::wstring log;
+    EXPECT_EQ(Install(Package(), L"", &log), kMsiFailure);
+    EXPECT_TRUE(LogShowsFailedAction(log, L"RefuseBesideSetupProgram"))
+        << "no failed RefuseBesideSetupProgram in the log";
+    ExpectNoPackageEntry(ProductCode());
+    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
+    ExpectTheInstallIn(DefaultFolder());
+    ASSERT_EQ(RunUninstaller(DefaultFolder() + L"\\uninstall.exe"), 0u);
+    ASSERT_TRUE(WaitUntil([] { return !Exists(DefaultFolder()); }, kSetupTimeout));
+
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    EXPECT_EQ(Run(CurrentSetup(), L"/S"), kOtherInstaller);
+    EXPECT_FALSE(Entry().exists) << "the setup program's entry";
+    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
+    ExpectPackageFilesIn(DefaultFolder());
 }
 
 } // namespace

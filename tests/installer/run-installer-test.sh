@@ -5,6 +5,8 @@
 # Fails if the run wrote a menu or desktop file into the Linux home.
 # Usage: run-installer-test.sh DRIVER.exe NEMUSUZU.exe SETUP.exe OLDER_SETUP.exe SITE_HOST WORK [driver arguments...]
 # OLDER_SETUP.exe (make-older-setup.sh) may be "-" when no case needs it.
+# NEMUSUZU_MSI_PACKAGE and NEMUSUZU_MSI_OLDER_PACKAGE (make-older-msi.sh),
+# if set, are the Windows Installer packages for the package cases.
 # NEMUSUZU_PLANT_SHCORE: see below. NEMUSUZU_KEEP_UNINSTALLER, if set, is
 # where the uninstaller that the install wrote into the default folder is
 # copied after the run.
@@ -56,6 +58,25 @@ if [ "$older_setup" != - ]; then
   NEMUSUZU_SETUP_OLDER_VERSION=$(cat "$older_setup.version")
 fi
 NEMUSUZU_SITE_HOST=$host
+# The installed files, from the one list: all for the setup program, all
+# but its own uninstaller for the package.
+export NEMUSUZU_SETUP_FILES NEMUSUZU_MSI_FILES
+files=$(grep -v '^#' "$root/packaging/installed-files.txt" | awk -F '\t' 'NF >= 2')
+NEMUSUZU_SETUP_FILES=$(cut -f1 <<<"$files" | paste -sd ';')
+NEMUSUZU_MSI_FILES=$(awk -F '\t' '$2 != "uninstaller" { print $1 }' <<<"$files" | paste -sd ';')
+# The packages, and their product codes as msitools reads them.
+export NEMUSUZU_MSI NEMUSUZU_MSI_PRODUCT_CODE NEMUSUZU_MSI_OLDER NEMUSUZU_MSI_OLDER_PRODUCT_CODE NEMUSUZU_MSI_OLDER_VERSION
+product_code() { msiinfo export "$1" Property | sed -n 's/^ProductCode\t\([^\r]*\)\r\{0,1\}$/\1/p'; }
+NEMUSUZU_MSI="" NEMUSUZU_MSI_PRODUCT_CODE="" NEMUSUZU_MSI_OLDER="" NEMUSUZU_MSI_OLDER_PRODUCT_CODE="" NEMUSUZU_MSI_OLDER_VERSION=""
+if [ -n "${NEMUSUZU_MSI_PACKAGE:-}" ]; then
+  NEMUSUZU_MSI=$(winpath "$NEMUSUZU_MSI_PACKAGE")
+  NEMUSUZU_MSI_PRODUCT_CODE=$(product_code "$NEMUSUZU_MSI_PACKAGE")
+fi
+if [ -n "${NEMUSUZU_MSI_OLDER_PACKAGE:-}" ]; then
+  NEMUSUZU_MSI_OLDER=$(winpath "$NEMUSUZU_MSI_OLDER_PACKAGE")
+  NEMUSUZU_MSI_OLDER_PRODUCT_CODE=$(product_code "$NEMUSUZU_MSI_OLDER_PACKAGE")
+  NEMUSUZU_MSI_OLDER_VERSION=$(cat "$NEMUSUZU_MSI_OLDER_PACKAGE.version")
+fi
 NEMUSUZU_SHOT_READY=$(winpath "$work/shot.ready")
 NEMUSUZU_SHOT_TAKEN=$(winpath "$work/shot.taken")
 

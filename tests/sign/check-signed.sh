@@ -5,7 +5,9 @@
 # program), and under Wine it still shows the question and answers No.
 # Then builds the setup program around the signed copy, signed with its
 # uninstaller as package.sh does, verifies it, installs it silently in a
-# fresh prefix and verifies the uninstaller that the install wrote.
+# fresh prefix and verifies the uninstaller that the install wrote. Last,
+# builds the Windows Installer package around the signed copy, signed as
+# package.sh signs it, verifies it and installs it silently.
 # Usage: check-signed.sh NEMUSUZU.exe E2E_DRIVER.exe WORK_FOLDER INSTALLER_DRIVER.exe TEXTS_DIR SITE_HOST
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
 set -euo pipefail
@@ -39,3 +41,10 @@ NEMUSUZU_KEEP_UNINSTALLER="$work/uninstall.exe" \
   - "$host" "$work/install" --gtest_filter=InstallerTest.SilentInstallPutsProgramShortcutAndEntryInPlace
 echo "the uninstaller the signed setup program installed:"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/uninstall.exe" | grep -E "Message digest algorithm|Signature verification"
+
+echo "the Windows Installer package, signed:"
+bash "$here/../../packaging/make-msi.sh" --sign "$work/Nemusuzu.exe" "$texts" "$work/Nemusuzu.msi" "$host"
+osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu.msi" | grep -E "Message digest algorithm|Signature verification"
+NEMUSUZU_MSI_PACKAGE="$work/Nemusuzu.msi" \
+  bash "$here/../installer/run-installer-test.sh" "$installer_driver" "$work/Nemusuzu.exe" "$work/Nemusuzu-setup.exe" \
+  - "$host" "$work/install-msi" --gtest_filter=PackageTest.QuietInstallPutsProgramShortcutAndEntryInPlace
