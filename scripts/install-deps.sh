@@ -32,6 +32,14 @@ have openssl || need+=(openssl)
 have iconv || need+=(libc-bin)
 # The setup program (Unicode NSIS 3 with Modern UI 2 and its Japanese texts).
 have makensis || need+=(nsis)
+# The winget manifests: the MSI's codes read with msitools' msiinfo (gcab
+# makes the MSI's cabinet); their test reads them back with Debian's
+# python3 YAML parser and validates them against the vendored JSON schemas
+# with its JSON Schema validator.
+have msiinfo || need+=(msitools)
+have gcab || need+=(gcab)
+pkg python3-yaml || need+=(python3-yaml)
+pkg python3-jsonschema || need+=(python3-jsonschema)
 # The native sanitizer and fuzz builds: clang with its sanitizer and libFuzzer
 # run-times, from the package of the same version as the clang installed
 # (Debian 12's clang is 14).

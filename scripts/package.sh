@@ -3,7 +3,8 @@
 # user or administrator downloads: dist/Nemusuzu-<version>.zip with the
 # program, the user guide, the notices of what is linked into it, and
 # SHA256SUMS; beside it the setup program dist/Nemusuzu-<version>-setup.exe
-# (packaging/Nemusuzu.nsi) and dist/SHA256SUMS over the zip and the setup.
+# (packaging/Nemusuzu.nsi) and dist/SHA256SUMS over the zip and the setup;
+# with the MSI beside them, the winget manifests under dist/winget/.
 #
 # Signing (optional): with NEMUSUZU_SIGN_PFX (a PKCS#12 file) and
 # NEMUSUZU_SIGN_PASSWORD_FILE (a file holding its password) set, the program,
@@ -50,8 +51,23 @@ host=$(sed -n 's/^NEMUSUZU_SITE_HOST:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
 bash "$ROOT/packaging/make-installer.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$setup" "$host"
 (cd "$ROOT/dist" && sha256sum "$(basename "$zip")" "$(basename "$setup")" >SHA256SUMS)
 
+# The winget manifests, from the files as published (signed, when signed).
+# InstallerUrl is NEMUSUZU_DOWNLOAD_BASE (empty: https://<host>/download)
+# followed by each file's name here.
+msi="$ROOT/dist/Nemusuzu-$version.msi"
+rm -rf "$ROOT/dist/winget"
+if [ -f "$msi" ]; then
+  step "writing the winget manifests"
+  base=$(sed -n 's/^NEMUSUZU_DOWNLOAD_BASE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
+  winget=$(python3 "$ROOT/packaging/winget/make-manifests.py" "$ROOT/dist/winget" "$setup" "$msi" "$host" "$base")
+else
+  echo "no $(basename "$msi"): no winget manifests"
+  winget=""
+fi
+
 step "wrote $zip and $setup ($signed)"
 (cd "$stage" && ls -l Nemusuzu.exe README-ja.txt NOTICES.txt SHA256SUMS | awk '{print "  " $5 "\t" $9}')
 echo "  $(stat -c %s "$setup")	$(basename "$setup")"
 echo "  sha256 of the zip: $(sha256sum "$zip" | cut -d' ' -f1)"
 echo "  sha256 of the setup program: $(sha256sum "$setup" | cut -d' ' -f1)"
+[ -z "$winget" ] || echo "  winget manifests: ${winget#"$ROOT/"}"
