@@ -32,9 +32,14 @@ have openssl || need+=(openssl)
 have iconv || need+=(libc-bin)
 # The setup program (Unicode NSIS 3 with Modern UI 2 and its Japanese texts).
 have makensis || need+=(nsis)
-# The Windows Installer package: its cabinet, and msitools' reader for its tests.
+# The Windows Installer package: its cabinet, and msitools' reader for its
+# tests and for the winget manifests' codes. The manifests' test reads them
+# back with Debian's python3 YAML parser and validates them against the
+# vendored JSON schemas with its JSON Schema validator.
 have gcab || need+=(gcab)
 have msiinfo || need+=(msitools)
+pkg python3-yaml || need+=(python3-yaml)
+pkg python3-jsonschema || need+=(python3-jsonschema)
 # The native sanitizer and fuzz builds: clang with its sanitizer and libFuzzer
 # run-times, from the package of the same version as the clang installed
 # (Debian 12's clang is 14).

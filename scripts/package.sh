@@ -4,8 +4,9 @@
 # program, the user guide, the notices of what is linked into it, and
 # SHA256SUMS; beside it the setup program dist/Nemusuzu-<version>-setup.exe
 # (packaging/Nemusuzu.nsi), the Windows Installer package
-# dist/Nemusuzu-<version>.msi (packaging/make-msi.sh) and dist/SHA256SUMS
-# over the zip, the setup program and the package.
+# dist/Nemusuzu-<version>.msi (packaging/make-msi.sh), dist/SHA256SUMS over
+# the zip, the setup program and the package, and the winget manifests under
+# dist/winget/.
 #
 # Signing (optional): with NEMUSUZU_SIGN_PFX (a PKCS#12 file) and
 # NEMUSUZU_SIGN_PASSWORD_FILE (a file holding its password) set, the program,
@@ -56,6 +57,14 @@ msi="$ROOT/dist/Nemusuzu-$version.msi"
 bash "$ROOT/packaging/make-msi.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$msi" "$host"
 (cd "$ROOT/dist" && sha256sum "$(basename "$zip")" "$(basename "$setup")" "$(basename "$msi")" >SHA256SUMS)
 
+# The winget manifests, from the files as published (signed, when signed).
+# InstallerUrl is NEMUSUZU_DOWNLOAD_BASE (empty: https://<host>/download)
+# followed by each file's name here.
+step "writing the winget manifests"
+rm -rf "$ROOT/dist/winget"
+base=$(sed -n 's/^NEMUSUZU_DOWNLOAD_BASE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
+winget=$(python3 "$ROOT/packaging/winget/make-manifests.py" "$ROOT/dist/winget" "$setup" "$msi" "$host" "$base")
+
 step "wrote $zip, $setup and $msi ($signed)"
 (cd "$stage" && ls -l Nemusuzu.exe README-ja.txt NOTICES.txt SHA256SUMS | awk '{print "  " $5 "\t" $9}')
 echo "  $(stat -c %s "$setup")	$(basename "$setup")"
@@ -63,3 +72,4 @@ echo "  $(stat -c %s "$msi")	$(basename "$msi")"
 echo "  sha256 of the zip: $(sha256sum "$zip" | cut -d' ' -f1)"
 echo "  sha256 of the setup program: $(sha256sum "$setup" | cut -d' ' -f1)"
 echo "  sha256 of the package: $(sha256sum "$msi" | cut -d' ' -f1)"
+echo "  winget manifests: ${winget#"$ROOT/"}"

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Writes the winget manifests of KIRNAVO.Nemusuzu for a built setup program
+and MSI: the version, installer, default-locale (ja-JP) and en-US locale
+manifests, in winget-pkgs' folder layout under OUT_DIR:
+
+    OUT_DIR/manifests/k/KIRNAVO/Nemusuzu/<version>/KIRNAVO.Nemusuzu*.yaml
+
+Usage: make-manifests.py OUT_DIR SETUP.exe PACKAGE.msi SITE_HOST [DOWNLOAD_BASE]
+
+The installers are described from the files themselves (SHA-256) and the
+sources they are built from: the version and names from
+resources/VersionInfo.h, the setup program's exit codes and entry key from
+packaging/Nemusuzu.nsi, the MSI's codes from its Property table (read with
+msitools' msiinfo). InstallerUrl is DOWNLOAD_BASE (empty or missing:
+https://SITE_HOST/download) followed by the name package.sh gives the file
+in dist/. Standard library only.
+"""
+import hashlib
+import json
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+PACKAGE_ID = "KIRNAVO.Nemusuzu"
+MANIFEST_VERSION = "1.28.0"
+SCHEMA_URL = "https://aka.ms/winget-manifest.{}.%s.schema.json" % MANIFEST_VERSION
+
+# The setup program's exit codes, by their names in Nemusuzu.nsi, as winget
+# reports them. EXIT_WRITE_FAILED (a file could not be written) has no
+# matching response; winget shows it as a plain failure with its code.
+RETURN_RESPONSES = [
+    ("EXIT_CANCELLED", "cancelledByUser"),
+    ("EXIT_NEWER_INSTALLED", "downgrade"),
+    ("EXIT_IN_USE", "packageInUse"),
+    ("EXIT_FOLDER_REFUSED", "invalidParameter"),
+    ("EXIT_BUSY", "installInProgress"),
+    ("EXIT_OTHER_INSTALLER", "alreadyInstalled"),
+]
+
+
+def fail(message):
+    sys.exit("make-manifests.py: " + message)
+
+
+def version_info():
+    text = (ROOT / "resources" / "VersionInfo.h").read_text(encoding="utf-8")
+    numbers = []
+    for field in ("MAJOR", "MINOR", "PATCH", "BUILD"):
+        m = re.search(r"^#define NEMUSUZU_VERSION_%s (\d{1,5})$" % field, text, re.M)
+        if not m:
+            fail("no NEMUSUZU_VERSION_%s in VersionInfo.h" % field)
+        numbers.append(m.group(1))
+    strings = dict(re.findall(r'^#define (NEMUSUZU_[A-Z_]+) "(.*)"$', text, re.M))
+    return ".".join(numbers), strings
+
+
+def setup_facts():
+    """The exit codes (name -> number) and the entry's key name."""
+    text = (ROOT / "packaging" / "Nemusuzu.nsi").read_text(encoding="utf-8")
+    codes = {name: int(number) for name, number in re.findall(r"^!define (EXIT_[A-Z_]+) (\d+)", text, re.M)}
+    m = re.search(r'^!define UNINST_KEY ".*\\([^\\"]+)"$', text, re.M)
+    if not m:
+        fail("no UNINST_KEY in Nemusuzu.nsi")
+    return codes, m.group(1)
+
+
+def msi_properties(msi):
+    """The MSI's Property table. msiinfo prints it as an IDT file: three
+    header lines, then one PROPERTY<TAB>VALUE line each."""
+    raw = subprocess.run(["msiinfo", "export", str(msi), "Property"], check=True, stdout=subprocess.PIPE).stdout
+    # msitools turns the database's code page into UTF-8; take code page 932
+    # as well, the code page the tables are written in.
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError:
+        text = raw.decode("cp932")
+    rows = text.replace("\r\n", "\n").split("\n")[3:]
+    return dict(row.split("\t", 1) for row in rows if "\t" in row)
+
+
+def sha256(path):
+    return hashlib.sha256(Path(path).read_bytes()).hexdigest().upper()
+
+
+def scalar(value):
+    # Every string double-quoted (JSON's escapes are YAML's): a ProductCode
+    # "{...}" or a version is never read as a mapping or a number.
+    return str(value) if isinstance(value, int) else json.dumps(value, ensure_ascii=False)
+
+
+def yaml_lines(value, indent=""):
+    lines = []
+    if isinstance(value, dict):
+        for key, item in value.items():
+            if isinstance(item, (dict, list)):
+                lines.append("%s%s:" % (indent, key))
+                lines += yaml_lines(item, indent + ("" if isinstance(item, list) else "  "))
+            else:
+                lines.append("%s%s: %s" % (indent, key, scalar(item)))
+    else:
+        for item in value:
+            if isinstance(item, dict):
+                inner = yaml_lines(item, indent + "  ")
+                lines.append(indent + "- " + inner[0][len(indent) + 2:])
+                lines += inner[1:]
+            else:
+                lines.append("%s- %s" % (indent, scalar(item)))
+    return lines
+
+
+def write_manifest(folder, name, manifest_type, body):
+    text = "# yaml-language-server: $schema=%s\n\n" % SCHEMA_URL.format(manifest_type)
+    body = dict(body, ManifestType=manifest_type, ManifestVersion=MANIFEST_VERSION)
+    (folder / name).write_text(text + "\n".join(yaml_lines(body)) + "\n", encoding="utf-8")
+
+
+def main():
+    if len(sys.argv) not in (5, 6):
+        sys.exit(__doc__)
+    out, setup, msi, host = Path(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+    base = (sys.argv[5] if len(sys.argv) == 6 else "") or "https://%s/download" % host
+    if not re.match(r"^https?://[^/\s]+", base):
+        fail("the download base must be an http(s) address, not '%s'" % base)
+    base = base.rstrip("/")
+
+    version, strings = version_info()
+    product_name = strings["NEMUSUZU_PRODUCT_NAME"]
+    company = strings["NEMUSUZU_COMPANY_NAME"]
+    codes, setup_key = setup_facts()
+    missing = [name for name, _ in RETURN_RESPONSES if name not in codes]
+    if missing:
+        fail("Nemusuzu.nsi defines no " + ", ".join(missing))
+    props = msi_properties(msi)
+    # The manifest must describe the MSI as it is, built from these sources.
+    for key, wanted in (("ProductVersion", version), ("ProductName", product_name), ("Manufacturer", company)):
+        if props.get(key) != wanted:
+            fail("the MSI's %s is '%s', not '%s'" % (key, props.get(key), wanted))
+    for key in ("ProductCode", "UpgradeCode"):
+        if not re.fullmatch(r"\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\}", props.get(key, "")):
+            fail("the MSI's %s is not a GUID in braces: '%s'" % (key, props.get(key)))
+
+    folder = out / "manifests" / "k" / "KIRNAVO" / "Nemusuzu" / version
+    if (out / "manifests").exists():
+        shutil.rmtree(out / "manifests")
+    folder.mkdir(parents=True)
+    head = {"PackageIdentifier": PACKAGE_ID, "PackageVersion": version}
+
+    write_manifest(folder, PACKAGE_ID + ".yaml", "version", dict(head, DefaultLocale="ja-JP"))
+    write_manifest(folder, PACKAGE_ID + ".installer.yaml", "installer", dict(head, Scope="machine", Installers=[
+        {
+            "Architecture": "x86",
+            "InstallerType": "nullsoft",
+            "InstallerUrl": "%s/Nemusuzu-%s-setup.exe" % (base, version),
+            "InstallerSha256": sha256(setup),
+            "InstallerSwitches": {"Silent": "/S", "SilentWithProgress": "/S"},
+            "ExpectedReturnCodes": [{"InstallerReturnCode": codes[name], "ReturnResponse": response}
+                                    for name, response in RETURN_RESPONSES],
+            # An exe installer's product code is the name of its Apps & features key.
+            "ProductCode": setup_key,
+            "AppsAndFeaturesEntries": [{
+                "DisplayName": product_name, "Publisher": company, "DisplayVersion": version,
+                "ProductCode": setup_key, "InstallerType": "nullsoft"}],
+        },
+        {
+            "Architecture": "x86",
+            "InstallerType": "msi",
+            "InstallerUrl": "%s/Nemusuzu-%s.msi" % (base, version),
+            "InstallerSha256": sha256(msi),
+            "ProductCode": props["ProductCode"],
+            "AppsAndFeaturesEntries": [{
+                "DisplayName": props["ProductName"], "Publisher": props["Manufacturer"],
+                "DisplayVersion": props["ProductVersion"], "ProductCode": props["ProductCode"],
+                "UpgradeCode": props["UpgradeCode"], "InstallerType": "msi"}],
+        },
+    ]))
+    def locale(tag, publisher, name, licence, description):
+        return dict(head, PackageLocale=tag, Publisher=publisher, PublisherUrl="https://%s/" % host,
+                    PackageName=name, License=licence, Copyright=strings["NEMUSUZU_COPYRIGHT"],
+                    ShortDescription=description)
+
+    write_manifest(folder, PACKAGE_ID + ".locale.ja-JP.yaml", "defaultLocale", dict(
+        locale("ja-JP", company, product_name, "プロプライエタリ",
+               "いま使っているユーザーを Windows からログオフさせる小さなプログラムです。"),
+        Moniker="nemusuzu"))
+    write_manifest(folder, PACKAGE_ID + ".locale.en-US.yaml", "locale", locale(
+        "en-US", "KIRNAVO Co., Ltd.", "KIRNAVO Nemusuzu", "Proprietary",
+        "A small program that logs the current user off Windows."))
+    print(folder)
+
+
+if __name__ == "__main__":
+    main()

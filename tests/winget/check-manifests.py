@@ -1,0 +1,272 @@
+#!/usr/bin/python3
+"""Checks the winget manifests that packaging/winget/make-manifests.py wrote
+against the built setup program and MSI, and against the vendored schemas
+of their manifest version (tests/winget/schemas/<version>/).
+
+Usage: check-manifests.py MANIFEST_FOLDER SETUP.exe PACKAGE.msi
+
+Runs with Debian's python3, python3-yaml and python3-jsonschema: the files
+are read back by a real YAML parser and validated by a real draft-07
+validator. First it makes sure that the checks find planted faults in a
+copy of the manifests, then it checks the real ones.
+"""
+import hashlib
+import json
+import re
+import struct
+import subprocess
+import sys
+from pathlib import Path
+
+import jsonschema
+import yaml
+
+HERE = Path(__file__).resolve().parent
+ROOT = HERE.parents[1]
+PACKAGE_ID = "KIRNAVO.Nemusuzu"
+FILES = {  # file name -> ManifestType
+    PACKAGE_ID + ".yaml": "version",
+    PACKAGE_ID + ".installer.yaml": "installer",
+    PACKAGE_ID + ".locale.ja-JP.yaml": "defaultLocale",
+    PACKAGE_ID + ".locale.en-US.yaml": "locale",
+}
+# What winget must make of the setup program's exit codes (named as in
+# Nemusuzu.nsi): 3 a newer version installed, 4 the program running, 7 the
+# MSI's product installed; 2 (a file not written) has no better word than a
+# failure.
+RESPONSES = {
+    "EXIT_CANCELLED": "cancelledByUser",
+    "EXIT_NEWER_INSTALLED": "downgrade",
+    "EXIT_IN_USE": "packageInUse",
+    "EXIT_FOLDER_REFUSED": "invalidParameter",
+    "EXIT_BUSY": "installInProgress",
+    "EXIT_OTHER_INSTALLER": "alreadyInstalled",
+}
+
+
+def version_resource(path):
+    """The product version (four numbers) and the strings of an exe's version
+    block, read by walking its VS_VERSIONINFO tree."""
+    data = Path(path).read_bytes()
+    start = data.find("VS_VERSION_INFO\0".encode("utf-16-le"))
+    if start < 6:
+        raise ValueError("%s has no version block" % path)
+    start -= 6
+    strings = {}
+
+    def node(at):
+        length, value_length, kind = struct.unpack_from("<3H", data, at)
+        end_key = at + 6
+        while data[end_key:end_key + 2] != b"\0\0":
+            end_key += 2
+        key = data[at + 6:end_key].decode("utf-16-le")
+        value_at = (end_key + 2 + 3) & ~3
+        return key, length, value_length, kind, value_at
+
+    _, length, value_length, _, value_at = node(start)
+    signature, _, _, _, product_ms, product_ls = struct.unpack_from("<6I", data, value_at)
+    if signature != 0xFEEF04BD:
+        raise ValueError("%s: no VS_FIXEDFILEINFO" % path)
+    version = "%d.%d.%d.%d" % (product_ms >> 16, product_ms & 0xFFFF, product_ls >> 16, product_ls & 0xFFFF)
+
+    def walk(at, end):
+        while at < end:
+            key, length, value_length, kind, value_at = node(at)
+            if length == 0:
+                break
+            if key == "StringFileInfo" or re.fullmatch(r"[0-9A-Fa-f]{8}", key):
+                walk(value_at, at + length)
+            elif kind == 1 and value_length:
+                text = data[value_at:value_at + 2 * value_length].decode("utf-16-le")
+                strings[key] = text.rstrip("\0")
+            at = (at + length + 3) & ~3
+
+    walk((value_at + value_length + 3) & ~3, start + length)
+    return version, strings
+
+
+def msi_properties(msi):
+    raw = subprocess.run(["msiinfo", "export", str(msi), "Property"], check=True, stdout=subprocess.PIPE).stdout
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError:
+        text = raw.decode("cp932")
+    rows = text.replace("\r\n", "\n").split("\n")[3:]
+    return dict(row.split("\t", 1) for row in rows if "\t" in row)
+
+
+def built_facts(setup, msi):
+    nsi = (ROOT / "packaging" / "Nemusuzu.nsi").read_text(encoding="utf-8")
+    version, strings = version_resource(setup)
+    return {
+        "setup_sha256": hashlib.sha256(Path(setup).read_bytes()).hexdigest(),
+        "msi_sha256": hashlib.sha256(Path(msi).read_bytes()).hexdigest(),
+        "setup_version": version,
+        "setup_strings": strings,
+        "exit_codes": {n: int(c) for n, c in re.findall(r"^!define (EXIT_[A-Z_]+) (\d+)", nsi, re.M)},
+        "setup_key": re.search(r'^!define UNINST_KEY ".*\\([^\\"]+)"$', nsi, re.M).group(1),
+        "msi": msi_properties(msi),
+    }
+
+
+def load_schemas():
+    """ManifestType -> schema, for every manifest version vendored."""
+    schemas = {}
+    for path in sorted(HERE.glob("schemas/*/manifest.*.json")):
+        kind = path.name.split(".")[1]
+        schemas[(path.parent.name, kind.lower())] = json.loads(path.read_text(encoding="utf-8"))
+    return schemas
+
+
+def check(texts, facts, folder_parts, schemas):
+    """Every problem found in one manifest set (file name -> its text)."""
+    problems = []
+    if set(texts) != set(FILES):
+        return ["the files are %s, not %s" % (sorted(texts), sorted(FILES))]
+    docs = {}
+    for name, kind in FILES.items():
+        lines = texts[name].split("\n")
+        try:
+            doc = yaml.safe_load(texts[name])
+        except yaml.YAMLError as e:
+            problems.append("%s: not YAML: %s" % (name, e))
+            continue
+        docs[kind] = doc
+        if doc.get("ManifestType") != kind:
+            problems.append("%s: ManifestType %r, not %r" % (name, doc.get("ManifestType"), kind))
+        schema = schemas.get((str(doc.get("ManifestVersion")), kind.lower()))
+        if schema is None:
+            problems.append("%s: no schema for ManifestVersion %r" % (name, doc.get("ManifestVersion")))
+            continue
+        # winget compares the first line with "$schema=" and the schema's $id, ignoring case.
+        header = "# yaml-language-server: $schema=" + schema["$id"]
+        if lines[0].lower() != header.lower():
+            problems.append("%s: first line %r, not %r" % (name, lines[0], header))
+        validator = jsonschema.Draft7Validator(schema)
+        for error in validator.iter_errors(doc):
+            where = "/".join(str(p) for p in error.absolute_path) or "(top)"
+            problems.append("%s: %s: %s" % (name, where, error.message))
+    if len(docs) != len(FILES):
+        return problems
+
+    version = facts["setup_version"]
+    for kind, doc in docs.items():
+        for key, wanted in (("PackageIdentifier", PACKAGE_ID), ("PackageVersion", version),
+                            ("ManifestVersion", docs["version"]["ManifestVersion"])):
+            if doc.get(key) != wanted:
+                problems.append("%s manifest: %s %r, not %r" % (kind, key, doc.get(key), wanted))
+    if list(folder_parts[-4:]) != ["k", "KIRNAVO", "Nemusuzu", version]:
+        problems.append("folder %s is not k/KIRNAVO/Nemusuzu/%s" % ("/".join(folder_parts), version))
+    if (docs["version"].get("DefaultLocale"), docs["defaultLocale"].get("PackageLocale"),
+            docs["locale"].get("PackageLocale")) != ("ja-JP", "ja-JP", "en-US"):
+        problems.append("the locales are not ja-JP (the default) and en-US")
+
+    msi = facts["msi"]
+    strings = facts["setup_strings"]
+    if msi.get("ProductVersion") != version:
+        problems.append("the MSI is version %r, the setup program %r" % (msi.get("ProductVersion"), version))
+    for key, wanted in (("PackageName", msi.get("ProductName")), ("Publisher", msi.get("Manufacturer"))):
+        if docs["defaultLocale"].get(key) != wanted:
+            problems.append("ja-JP %s %r, not the MSI's %r" % (key, docs["defaultLocale"].get(key), wanted))
+
+    installer = docs["installer"]
+    by_type = {}
+    for entry in installer.get("Installers", []):
+        # What the schema cannot say and winget refuses: an installer with no
+        # type, two of one kind, a return code listed twice.
+        kind = entry.get("InstallerType", installer.get("InstallerType"))
+        if kind in by_type:
+            problems.append("two %r installers" % kind)
+        by_type[kind] = dict(entry, Scope=entry.get("Scope", installer.get("Scope")))
+        codes = [c.get("InstallerReturnCode") for c in entry.get("ExpectedReturnCodes", [])]
+        codes += entry.get("InstallerSuccessCodes", [])
+        if len(codes) != len(set(codes)):
+            problems.append("%s: a return code listed twice: %s" % (kind, codes))
+    if set(by_type) != {"nullsoft", "msi"}:
+        return problems + ["the installer types are %s, not nullsoft and msi" % sorted(by_type, key=str)]
+
+    setup, package = by_type["nullsoft"], by_type["msi"]
+    want_codes = {facts["exit_codes"].get(name, name): response for name, response in RESPONSES.items()}
+    got_codes = {c["InstallerReturnCode"]: c["ReturnResponse"] for c in setup.get("ExpectedReturnCodes", [])}
+    if got_codes != want_codes:
+        problems.append("setup program's return codes %s, not %s" % (got_codes, want_codes))
+    switches = setup.get("InstallerSwitches", {})
+    if (switches.get("Silent"), switches.get("SilentWithProgress")) != ("/S", "/S"):
+        problems.append("setup program's silent switches %s, not /S" % switches)
+    wanted_arp = {
+        "nullsoft": {"DisplayName": strings.get("ProductName"), "Publisher": strings.get("CompanyName"),
+                     "DisplayVersion": strings.get("ProductVersion"), "ProductCode": facts["setup_key"],
+                     "InstallerType": "nullsoft"},
+        "msi": {"DisplayName": msi.get("ProductName"), "Publisher": msi.get("Manufacturer"),
+                "DisplayVersion": msi.get("ProductVersion"), "ProductCode": msi.get("ProductCode"),
+                "UpgradeCode": msi.get("UpgradeCode"), "InstallerType": "msi"},
+    }
+    files = {"nullsoft": ("setup_sha256", "Nemusuzu-%s-setup.exe" % version),
+             "msi": ("msi_sha256", "Nemusuzu-%s.msi" % version)}
+    bases = set()
+    for kind, entry in (("nullsoft", setup), ("msi", package)):
+        hash_key, file_name = files[kind]
+        if str(entry.get("InstallerSha256", "")).lower() != facts[hash_key]:
+            problems.append("%s: InstallerSha256 is not the built file's" % kind)
+        url = str(entry.get("InstallerUrl", ""))
+        if not url.startswith("https://") or not url.endswith("/" + file_name):
+            problems.append("%s: InstallerUrl %r is not https://.../%s" % (kind, url, file_name))
+        bases.add(url[:-len(file_name)])
+        if (entry.get("Architecture"), entry.get("Scope")) != ("x86", "machine"):
+            problems.append("%s: not x86 for the machine" % kind)
+        if entry.get("ProductCode") != wanted_arp[kind]["ProductCode"]:
+            problems.append("%s: ProductCode %r, not %r" % (kind, entry.get("ProductCode"),
+                                                             wanted_arp[kind]["ProductCode"]))
+        if entry.get("AppsAndFeaturesEntries") != [wanted_arp[kind]]:
+            problems.append("%s: AppsAndFeaturesEntries %s, not [%s]" % (
+                kind, entry.get("AppsAndFeaturesEntries"), wanted_arp[kind]))
+    if len(bases) != 1:
+        problems.append("the installers come from two places: %s" % sorted(bases))
+    return problems
+
+
+# Faults planted in a copy of the real manifests (file, pattern, replacement),
+# each of which the checks must report: a stale hash of the right form, a
+# field the schema requires, a value outside its enum, a wrong header, a
+# wrong exit code, a ProductCode that is not the MSI's, a version that is
+# not the build's, a wrong silent switch.
+PLANTED = [
+    ("installer", r'InstallerSha256: "[0-9A-F]{4}', 'InstallerSha256: "ABCD'),
+    ("defaultLocale", r"License:", "LicenseText:"),
+    ("installer", r'ReturnResponse: "downgrade"', 'ReturnResponse: "downgraded"'),
+    ("locale", r"1\.28\.0\.schema\.json", "1.12.0.schema.json"),
+    ("installer", r"InstallerReturnCode: 3\n", "InstallerReturnCode: 2\n"),
+    ("installer", r'ProductCode: "\{', 'ProductCode: "{0'),
+    ("version", r'PackageVersion: "', 'PackageVersion: "9'),
+    ("installer", r'/S"', '/SILENT"'),
+]
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    folder, setup, msi = Path(sys.argv[1]), sys.argv[2], sys.argv[3]
+    texts = {p.name: p.read_text(encoding="utf-8") for p in folder.glob("*.yaml")}
+    facts = built_facts(setup, msi)
+    schemas = load_schemas()
+    names = {kind: name for name, kind in FILES.items()}
+
+    unnoticed = []
+    for kind, old, new in PLANTED:
+        copy = dict(texts)
+        copy[names[kind]] = re.sub(old, new, copy.get(names[kind], ""), count=1)
+        if copy == texts:
+            unnoticed.append("a planted fault changed nothing: %s %r" % (kind, old))
+        elif not check(copy, facts, folder.parts, schemas):
+            unnoticed.append("a fault went unnoticed: %s %r -> %r" % (kind, old, new))
+    problems = check(texts, facts, folder.parts, schemas)
+    for line in unnoticed + problems:
+        print("FAIL: " + line)
+    if unnoticed or problems:
+        sys.exit(1)
+    print("the manifests in %s agree with %s and %s (%d planted faults found)" % (
+        folder, Path(setup).name, Path(msi).name, len(PLANTED)))
+
+
+if __name__ == "__main__":
+    main()
