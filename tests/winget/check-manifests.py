@@ -11,6 +11,7 @@ validator. First it makes sure that the checks find planted faults in a
 copy of the manifests, then it checks the real ones.
 """
 import hashlib
+import importlib.util
 import json
 import re
 import struct
@@ -85,14 +86,16 @@ def version_resource(path):
     return version, strings
 
 
-def msi_properties(msi):
-    raw = subprocess.run(["msiinfo", "export", str(msi), "Property"], check=True, stdout=subprocess.PIPE).stdout
-    try:
-        text = raw.decode("utf-8")
-    except UnicodeDecodeError:
-        text = raw.decode("cp932")
-    rows = text.replace("\r\n", "\n").split("\n")[3:]
-    return dict(row.split("\t", 1) for row in rows if "\t" in row)
+def load_generator():
+    """make-manifests.py as a module: its reader of the MSI's Property table
+    is the one the manifests were made with, and is not what is checked."""
+    found = importlib.util.spec_from_file_location("make_manifests", ROOT / "packaging" / "winget" / "make-manifests.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module
+
+
+msi_properties = load_generator().msi_properties
 
 
 def built_facts(setup, msi):
