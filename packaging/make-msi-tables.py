@@ -23,9 +23,22 @@ UPGRADE_CODE = "{A2FA7DBD-06C4-4A8C-992A-CC267C64E550}"
 # The namespace of the codes derived here (product, package, components).
 NAMESPACE = uuid.UUID("9b6cbdc0-4ba7-4b49-adc4-4b33978f9148")
 
-# Where the setup program records its install (Nemusuzu.nsi: UNINST_KEY, in
-# the 32-bit view, which a 32-bit package reads by default).
-SETUP_ENTRY_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\KIRNAVO Nemusuzu"
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def defines(path, pattern):
+    """NAME -> value of the lines of a file that match pattern."""
+    with open(path, encoding="utf-8") as f:
+        return dict(re.findall(pattern, f.read(), re.M))
+
+
+# The product's and the maker's names, from the version block's one source.
+NAMES = defines(os.path.join(HERE, "..", "resources", "VersionInfo.h"), r'^#define (NEMUSUZU_[A-Z_]+) "(.*)"$')
+PRODUCT_NAME = NAMES["NEMUSUZU_PRODUCT_NAME"]
+MANUFACTURER = NAMES["NEMUSUZU_COMPANY_NAME"]
+# Where the setup program records its install (UNINST_KEY, in the 32-bit
+# view, which a 32-bit package reads by default).
+SETUP_ENTRY_KEY = defines(os.path.join(HERE, "Nemusuzu.nsi"), r'^!define (UNINST_KEY) "(.*)"$')["UNINST_KEY"]
 # Where the package keeps the values that its folder and desktop components
 # are known by.
 OWN_KEY = r"Software\KIRNAVO\Nemusuzu"
@@ -36,9 +49,9 @@ ICON_KEY = "Nemusuzu.ico"
 CABINET = "Nemusuzu.cab"
 REFUSE_ACTION = "RefuseBesideSetupProgram"
 
-MSG_NEWER = ("より新しいバージョンの KIRNAVO ねむ鈴 がインストールされています。"
+MSG_NEWER = ("より新しいバージョンの " + PRODUCT_NAME + " がインストールされています。"
              "このバージョン ([ProductVersion]) はインストールできません。何も変更していません。")
-MSG_SETUP_PROGRAM = ("KIRNAVO ねむ鈴 はセットアップ プログラム (Nemusuzu-setup.exe) で"
+MSG_SETUP_PROGRAM = (PRODUCT_NAME + " はセットアップ プログラム (Nemusuzu-setup.exe) で"
                      "インストールされています。何も変更していません。"
                      "Windows Installer パッケージに切り替えるには、先に「アプリと機能」から"
                      "アンインストールしてください。")
@@ -148,8 +161,8 @@ def main(argv):
     properties = [
         ("ProductCode", guid("product " + version)),
         ("UpgradeCode", UPGRADE_CODE),
-        ("ProductName", "KIRNAVO ねむ鈴"),
-        ("Manufacturer", "株式会社キルナヴォ"),
+        ("ProductName", PRODUCT_NAME),
+        ("Manufacturer", MANUFACTURER),
         ("ProductVersion", version),
         ("ProductLanguage", "1041"),
         ("ALLUSERS", "1"),
@@ -295,10 +308,10 @@ def main(argv):
     summary = [
         (1, 932),
         (2, "インストール データベース"),
-        (3, "KIRNAVO ねむ鈴"),
-        (4, "株式会社キルナヴォ"),
+        (3, PRODUCT_NAME),
+        (4, MANUFACTURER),
         (5, "Installer, MSI, ねむ鈴"),
-        (6, "KIRNAVO ねむ鈴 %s のインストール データベースです。" % version),
+        (6, "%s %s のインストール データベースです。" % (PRODUCT_NAME, version)),
         (7, "Intel;1041"),
         (9, guid("package " + content.hexdigest())),
         (14, 200),
