@@ -122,8 +122,8 @@ def main():
         sys.exit(__doc__)
     out, setup, msi, host = Path(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
     base = (sys.argv[5] if len(sys.argv) == 6 else "") or "https://%s/download" % host
-    if not re.match(r"^https?://[^/\s]+", base):
-        fail("the download base must be an http(s) address, not '%s'" % base)
+    if not re.match(r"^https://[^/\s]+", base):
+        fail("the download base must be an https address, not '%s'" % base)
     base = base.rstrip("/")
 
     version, strings = version_info()
