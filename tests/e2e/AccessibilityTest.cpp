@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "GdiHandles.h"
 #include "ProgramTest.h"
 
 namespace e2e {
@@ -236,14 +237,11 @@ protected:
         NONCLIENTMETRICSW metrics{};
         metrics.cbSize = sizeof metrics;
         SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, font);
+        const UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
+        const ScreenDC dc;
+        const SelectedObject selected(dc.Handle(), font.Get());
         RECT r{0, 0, 0, 0};
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT | DT_SINGLELINE);
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-        DeleteObject(font);
+        DrawTextW(dc.Handle(), text.c_str(), static_cast<int>(text.size()), &r, format | DT_CALCRECT | DT_SINGLELINE);
         return SIZE{r.right - r.left, r.bottom - r.top};
     }
 };
@@ -311,6 +309,137 @@ TEST_F(DataLabelTest, ShowsAVersionValueWithAnAmpersandAsItIs)
     EXPECT_TRUE(seen) << "no company line \"A&B 株式会社\"";
     // The captions of the buttons keep their access keys.
     Press(box, {'C', false, true});
+    ASSERT_NO_FATAL_FAILURE(ExpectBackWithFocusOnAbout(question));
+    Press(question, kEscape);
+    ExpectAnswered(false);
+}
+
+
+// The screen inside `box` as it shows now, pixel by pixel (0x00RRGGBB).
+struct Shot {
+    RECT box;
+    std::vector<DWORD> pixels;
+
+    DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y - box.top) * Width() + (x - box.left)]; }
+    int Width() const { return box.right - box.left; }
+};
+
+Shot TakeShot(const RECT& box)
+{
+    Shot shot{box, {}};
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    const ScreenDC screen;
+    const UniqueMemoryDC memory(CreateCompatibleDC(screen.Handle()));
+    const UniqueBitmap bits(CreateCompatibleBitmap(screen.Handle(), width, height));
+    const SelectedObject selected(memory.Get(), bits.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, screen.Handle(), box.left, box.top, SRCCOPY);
+    shot.pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = GetPixel(memory.Get(), x, y);
+            shot.pixels.push_back((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+        }
+    return shot;
+}
+
+DWORD Rgb(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
+
+bool Bright(DWORD pixel) { return ((pixel >> 16) & 0xFF) >= 160 && ((pixel >> 8) & 0xFF) >= 160 && (pixel & 0xFF) >= 160; }
+
+// Run with the system's colours set to white on black (run-high-contrast.sh).
+class HighContrastTest : public ProgramTest {
+protected:
+    // Every control that shows text stands on the system's face colour and
+    // shows its text in a bright one; the form itself too.
+    void ExpectSystemColours(HWND dialog)
+    {
+        const DWORD face = Rgb(GetSysColor(COLOR_BTNFACE));
+        for (HWND child : ChildWindows(dialog)) {
+            // The pictures (statics without text) keep their own colours.
+            const bool label = _wcsicmp(ClassName(child).c_str(), L"Static") == 0;
+            if (!IsWindowVisible(child) || (label && WindowText(child).empty())) continue;
+            // Read once the control has painted its text.
+            size_t onFace = 0, bright = 0, all = 0;
+            WaitUntil([&] {
+                const Shot shot = TakeShot(WindowRect(child));
+                onFace = bright = 0;
+                all = shot.pixels.size();
+                for (DWORD pixel : shot.pixels) {
+                    onFace += pixel == face;
+                    bright += Bright(pixel);
+                }
+                return bright > 0 && onFace * 2 >= all;
+            });
+            SCOPED_TRACE(Printable(ClassName(child)) + " \"" + Printable(WindowText(child)) + "\"");
+            EXPECT_GE(onFace * 2, all) << "not on the face colour";
+            EXPECT_GT(bright, 0u) << "no text in the text colour";
+        }
+        RECT client{};
+        GetClientRect(dialog, &client);
+        POINT corner{0, 0};
+        ClientToScreen(dialog, &corner);
+        EXPECT_EQ(TakeShot(RECT{corner.x, corner.y, corner.x + 2, corner.y + 2}).pixels.front(), face)
+            << "the form's own face";
+    }
+
+    // The focus rectangle inside the focused button: the pixels inside its
+    // frame that change when the focus leaves it, drawn bright on the face.
+    static size_t FocusRectanglePixels(const Shot& focused, const Shot& unfocused)
+    {
+        size_t changed = 0;
+        for (int y = focused.box.top + 3; y < focused.box.bottom - 3; ++y)
+            for (int x = focused.box.left + 3; x < focused.box.right - 3; ++x)
+                changed += focused.At(x, y) != unfocused.At(x, y) && Bright(focused.At(x, y));
+        return changed;
+    }
+
+    void ExpectVisibleFocusRectangle(HWND dialog, const std::wstring& focus, const std::wstring& next)
+    {
+        HWND button = ButtonWithText(dialog, focus);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(dialog, focus));
+        const RECT box = WindowRect(button);
+        // The focus and the frame have settled once two shots agree.
+        Shot focused = TakeShot(box);
+        ASSERT_TRUE(WaitUntil([&] {
+            Shot again = TakeShot(box);
+            const bool same = again.pixels == focused.pixels;
+            focused = std::move(again);
+            return same;
+        }));
+        Press(dialog, kTab);
+        ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(dialog, next));
+        Shot unfocused = TakeShot(box);
+        const size_t minimum = static_cast<size_t>((box.right - box.left) + (box.bottom - box.top)) / 4;
+        EXPECT_TRUE(WaitUntil([&] {
+            unfocused = TakeShot(box);
+            return FocusRectanglePixels(focused, unfocused) >= minimum;
+        })) << FocusRectanglePixels(focused, unfocused) << " bright pixels of a focus rectangle in "
+            << Printable(focus) << ", at least " << minimum << " expected";
+    }
+};
+
+TEST_F(HighContrastTest, BothDialogsShowTheSystemsColoursAndAVisibleFocusRectangle)
+{
+    ASSERT_EQ(Rgb(GetSysColor(COLOR_BTNFACE)), 0u) << "the prefix is not set to high contrast";
+    HWND question = StartAndWaitForDialog();
+    ASSERT_NE(question, nullptr);
+    {
+        SCOPED_TRACE("question");
+        ExpectSystemColours(question);
+        ExpectVisibleFocusRectangle(question, kYes, kNo);
+    }
+    Press(question, kTab);
+    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(question, kAbout));
+    HWND box = PressAbout(question);
+    ASSERT_NE(box, nullptr);
+    {
+        SCOPED_TRACE("About box");
+        ExpectSystemColours(box);
+        ExpectVisibleFocusRectangle(box, kClose, kRegister);
+    }
+    PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
     ASSERT_NO_FATAL_FAILURE(ExpectBackWithFocusOnAbout(question));
     Press(question, kEscape);
     ExpectAnswered(false);
