@@ -196,7 +196,7 @@ TEST_P(ArrowKeyGroupTest, StaysOnTheGroupsButtons)
     for (int press = 1; press <= 3; ++press) {
         HWND before = FocusedWindow(dialog);
         Press(dialog, c.key);
-        EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(dialog) != before; }, 2000))
+        EXPECT_TRUE(WaitUntil([&] { return FocusedWindow(dialog) != before; }))
             << "press " << press << " did not move the focus";
         HWND focus = FocusedWindow(dialog);
         ASSERT_NE(std::find(buttons.begin(), buttons.end(), focus), buttons.end())
