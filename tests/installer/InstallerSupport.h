@@ -27,7 +27,8 @@ constexpr DWORD kSetupTimeout = 180000;
 constexpr DWORD kMsiSuccess = 0;
 constexpr DWORD kMsiFailure = 1603; // ERROR_INSTALL_FAILURE
 
-// The names "a;b;..." in an environment variable.
+// The names "a;b;..." in an environment variable (run-installer-test.sh
+// sets them from product/facts.json).
 std::vector<std::wstring> Names(const wchar_t* variable);
 
 // ------------------------------------------------------------ the prefix's folders and files

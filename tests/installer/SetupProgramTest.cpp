@@ -10,7 +10,8 @@ namespace e2e {
 namespace {
 
 const std::wstring kEntryKey = kUninstallRoot + L"\\KIRNAVO Nemusuzu";
-// The installed files from the one list that run-installer-test.sh reads.
+// What the setup program installs: the package's files from product/facts.json
+// and its own uninstaller (run-installer-test.sh).
 const std::vector<std::wstring> kInstalledFiles = Names(L"NEMUSUZU_SETUP_FILES");
 // The setup program's documented exit codes.
 constexpr DWORD kInstalled = 0;
