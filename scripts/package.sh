@@ -16,7 +16,7 @@
 . "$(dirname "$0")/common.sh"
 step "installing what is missing"
 "$ROOT/scripts/install-deps.sh"
-build_all Nemusuzu
+build_all Nemusuzu nemusuzu_setup_actions
 
 # The product's facts, as the build wrote them from product/facts.json.
 . "$ROOT/scripts/product-facts.sh"
@@ -53,7 +53,8 @@ bash "$ROOT/packaging/make-installer.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$st
 
 step "building the Windows Installer package"
 msi="$ROOT/dist/Nemusuzu-$version.msi"
-bash "$ROOT/packaging/make-msi.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$msi"
+bash "$ROOT/packaging/make-msi.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" \
+  "$BUILD_DIR/src/setupactions/NemusuzuSetupActions.dll" "$msi"
 (cd "$ROOT/dist" && sha256sum "$(basename "$zip")" "$(basename "$setup")" "$(basename "$msi")" >SHA256SUMS)
 
 # The winget manifests, from the files as published (signed, when signed).
