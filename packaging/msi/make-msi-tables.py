@@ -155,7 +155,10 @@ def tables_for(product, files):
         dict(Component="C_NewFolder", ComponentId=product.component_code("new folder"), Directory_="INSTALLDIR",
              Attributes=0, Condition="NEMUSUZU_NEW_FOLDER=1 OR " + REMOVING),
     ]
-    t["CreateFolder"] = [dict(Directory_="INSTALLDIR", Component_="C_NewFolder")]
+    # The maker's folder too, after INSTALLDIR: Wine removes the folders of
+    # CreateFolder after RemoveFile's rows have run, and would leave it.
+    t["CreateFolder"] = [dict(Directory_="INSTALLDIR", Component_="C_NewFolder"),
+                         dict(Directory_="KIRNAVO", Component_="C_NewFolder")]
     t["LockPermissions"] = [
         dict(LockObject="INSTALLDIR", Table="CreateFolder", User=user, Permission=permission)
         for user, permission in [("Administrators", GENERIC_ALL), ("SYSTEM", GENERIC_ALL),

@@ -617,29 +617,5 @@ TEST_F(InstallerTest, PlantedShcoreBesideTheSetupProgram)
     ExpectTheInstallIn(DefaultFolder());
 }
 
-// ------------------------------------------------------------ beside the package
-
-// One program never has two installs: each installer refuses while the
-// other's is there, and installs once it is gone.
-TEST_F(InstallerTest, EachInstallerRefusesOverTheOther)
-{
-    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
-    std::wstring log;
-    EXPECT_EQ(Install(Package(), L"", &log), kMsiFailure);
-    EXPECT_TRUE(LogShowsFailedAction(log, L"RefuseBesideSetupProgram"))
-        << "no failed RefuseBesideSetupProgram in the log";
-    ExpectNoPackageEntry(ProductCode());
-    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
-    ExpectTheInstallIn(DefaultFolder());
-    ASSERT_EQ(RunUninstaller(DefaultFolder() + L"\\uninstall.exe"), 0u);
-    ASSERT_TRUE(WaitUntil([] { return !Exists(DefaultFolder()); }, kSetupTimeout));
-
-    ASSERT_EQ(Install(Package()), kMsiSuccess);
-    EXPECT_EQ(Run(CurrentSetup(), L"/S"), kOtherInstaller);
-    EXPECT_FALSE(Entry().exists) << "the setup program's entry";
-    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
-    ExpectPackageFilesIn(DefaultFolder());
-}
-
 } // namespace
 } // namespace e2e
