@@ -2,9 +2,9 @@
 ; notices, a Start menu shortcut for all users, an optional desktop shortcut
 ; and the Apps & features entry; upgrades in place, refuses a downgrade.
 ; Built by make-installer.sh, which gives these defines:
-;   VERSION    the version (four numbers), normally the one that resources/VersionInfo.h states
-;   INFO       a file of !define lines made from resources/VersionInfo.h
-;   FILES      a file defining ForEachFile, made from installed-files.txt
+;   VERSION    the version (four numbers), normally the product facts' one
+;   INFO       the product facts as !define lines (facts.nsh, generated from product/facts.json)
+;   FILES      a file defining ForEachFile, made from the installed files of the facts
 ;   PROGRAM    the Nemusuzu.exe to install
 ;   TEXTS      the folder with README-ja.txt and NOTICES.txt
 ;   ICON       resources/Nemusuzu.ico

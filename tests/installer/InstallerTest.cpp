@@ -27,7 +27,7 @@ const std::wstring kShortcut = L"ねむ鈴.lnk";
 const std::wstring kDisplayName = L"KIRNAVO ねむ鈴";
 const std::wstring kPublisher = L"株式会社キルナヴォ";
 // The names "a;b;..." in a variable that run-installer-test.sh sets from
-// packaging/installed-files.txt.
+// the installed files of product/facts.json.
 std::vector<std::wstring> Names(const wchar_t* variable)
 {
     std::vector<std::wstring> names;

@@ -49,21 +49,20 @@ start_wine_services
 
 export NEMUSUZU_SETUP NEMUSUZU_SETUP_OLDER NEMUSUZU_SETUP_VERSION NEMUSUZU_SETUP_OLDER_VERSION NEMUSUZU_SITE_HOST
 export NEMUSUZU_SHOT_READY NEMUSUZU_SHOT_TAKEN
-. "$root/scripts/version-info.sh"
+. "$root/scripts/product-facts.sh"
 NEMUSUZU_SETUP=$(winpath "$setup")
-NEMUSUZU_SETUP_VERSION=$(nemusuzu_version)
+NEMUSUZU_SETUP_VERSION=$NEMUSUZU_VERSION
 NEMUSUZU_SETUP_OLDER="" NEMUSUZU_SETUP_OLDER_VERSION=""
 if [ "$older_setup" != - ]; then
   NEMUSUZU_SETUP_OLDER=$(winpath "$older_setup")
   NEMUSUZU_SETUP_OLDER_VERSION=$(cat "$older_setup.version")
 fi
 NEMUSUZU_SITE_HOST=$host
-# The installed files, from the one list: all for the setup program, all
-# but its own uninstaller for the package.
+# The installed files, from the one list: the package's, and the setup
+# program's own uninstaller besides for the setup program.
 export NEMUSUZU_SETUP_FILES NEMUSUZU_MSI_FILES
-files=$(grep -v '^#' "$root/packaging/installed-files.txt" | awk -F '\t' 'NF >= 2')
-NEMUSUZU_SETUP_FILES=$(cut -f1 <<<"$files" | paste -sd ';')
-NEMUSUZU_MSI_FILES=$(awk -F '\t' '$2 != "uninstaller" { print $1 }' <<<"$files" | paste -sd ';')
+NEMUSUZU_MSI_FILES=$(IFS=';'; echo "${NEMUSUZU_INSTALLED_FILES[*]}")
+NEMUSUZU_SETUP_FILES="$NEMUSUZU_MSI_FILES;uninstall.exe"
 # The packages, and their product codes as msitools reads them.
 export NEMUSUZU_MSI NEMUSUZU_MSI_PRODUCT_CODE NEMUSUZU_MSI_OLDER NEMUSUZU_MSI_OLDER_PRODUCT_CODE NEMUSUZU_MSI_OLDER_VERSION
 product_code() { msiinfo export "$1" Property | sed -n 's/^ProductCode\t\([^\r]*\)\r\{0,1\}$/\1/p'; }
