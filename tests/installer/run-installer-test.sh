@@ -10,6 +10,8 @@
 # NEMUSUZU_PLANT_SHCORE: see below. NEMUSUZU_KEEP_UNINSTALLER, if set, is
 # where the uninstaller that the install wrote into the default folder is
 # copied after the run.
+# NEMUSUZU_EACH_CASE, if set: each case that the driver arguments' filter
+# selects runs on its own, in a fresh prefix of its own under WORK.
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,8 +37,34 @@ fi
 export WINEPREFIX="$work/prefix"
 copy_prefix "$base"
 trap 'quiet wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
+if [ -n "${NEMUSUZU_EACH_CASE:-}" ]; then
+  # The driver lists the selected cases (in this prefix, which then goes),
+  # and each runs through this script again.
+  start_wine_services
+  listing=$(wine "$driver" --gtest_list_tests "$@" </dev/null 2>/dev/null | tr -d '\r')
+  quiet wineserver -k || true
+  rm -rf "$WINEPREFIX"
+  trap - EXIT
+  suite="" n=0 status=0
+  while IFS= read -r line; do
+    case $line in
+      "  "*) n=$((n + 1))
+        name=${line#  }; name=${name%%  #*}; name=${name%% *}
+        echo "=== $suite$name"
+        WINEPREFIX="$base" NEMUSUZU_EACH_CASE="" bash "$0" "$driver" "$program" "$setup" "$older_setup" "$host" "$work/case-$n" \
+          --gtest_filter="$suite$name" || status=1 ;;
+      *.) suite=$line ;;
+    esac
+  done <<<"$listing"
+  if [ "$n" -eq 0 ]; then echo "no case matches $*" >&2; exit 1; fi
+  exit "$status"
+fi
+
 # T: is the same disk as C:, for the cases that name a folder through it.
 ln -s ../drive_c "$WINEPREFIX/dosdevices/t:"
+# A link to the Windows folder inside the prefix's drive, for the cases
+# that name a folder through one where Wine makes no link of its own.
+ln -s windows "$WINEPREFIX/drive_c/Windows Unix Link"
 
 # The Linux home's menu and desktop folders, where Wine's menu builder would
 # put a .desktop file for each shortcut; such a file names its prefix. Only

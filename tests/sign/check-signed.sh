@@ -8,11 +8,12 @@
 # fresh prefix and verifies the uninstaller that the install wrote. Last,
 # builds the Windows Installer package around the signed copy, signed as
 # package.sh signs it, verifies it and installs it silently.
-# Usage: check-signed.sh NEMUSUZU.exe E2E_DRIVER.exe WORK_FOLDER INSTALLER_DRIVER.exe TEXTS_DIR SITE_HOST
+# Usage: check-signed.sh NEMUSUZU.exe E2E_DRIVER.exe WORK_FOLDER INSTALLER_DRIVER.exe TEXTS_DIR SITE_HOST ACTIONS.dll
+# ACTIONS.dll is the package's custom actions.
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-program=$1 driver=$2 work=$3 installer_driver=$4 texts=$5 host=$6
+program=$1 driver=$2 work=$3 installer_driver=$4 texts=$5 host=$6 actions=$7
 rm -rf "$work"
 mkdir -p "$work"
 umask 077
@@ -43,7 +44,7 @@ echo "the uninstaller the signed setup program installed:"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/uninstall.exe" | grep -E "Message digest algorithm|Signature verification"
 
 echo "the Windows Installer package, signed:"
-bash "$here/../../packaging/make-msi.sh" --sign "$work/Nemusuzu.exe" "$texts" "$work/Nemusuzu.msi"
+bash "$here/../../packaging/make-msi.sh" --sign "$work/Nemusuzu.exe" "$texts" "$actions" "$work/Nemusuzu.msi"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu.msi" | grep -E "Message digest algorithm|Signature verification"
 NEMUSUZU_MSI_PACKAGE="$work/Nemusuzu.msi" \
   bash "$here/../installer/run-installer-test.sh" "$installer_driver" "$work/Nemusuzu.exe" "$work/Nemusuzu-setup.exe" \
