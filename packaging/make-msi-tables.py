@@ -2,49 +2,42 @@
 """Writes the Windows Installer package's tables as IDT files (code page 932,
 CR LF) and stages the files for its cabinet, for make-msi.sh to pack.
 
-Usage: make-msi-tables.py WORK VERSION SITE_HOST PROGRAM.exe TEXTS_DIR ICON.ico FILE_LIST
-       make-msi-tables.py --upgrade-code
+Usage: make-msi-tables.py WORK VERSION FACTS.json PROGRAM.exe TEXTS_DIR ICON.ico
+
+FACTS.json is the product's facts as the build writes them (product/facts.json).
 
 WORK receives the .idt files (and Icon/ for the icon's stream), cab/ with
 the files named by their File table keys, and tables.txt: the IDT files in
 the order msidb imports them. Only the standard library is used.
 """
 import hashlib
+import json
 import os
 import re
 import shutil
 import sys
 import uuid
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+FACTS = json.load(open(sys.argv[3], encoding="utf-8")) if len(sys.argv) > 3 else None
+
 # The same for every version of the product, for ever: Windows Installer
 # finds earlier and later versions by it, and the setup program by it tells
-# that the package's product is installed. Never change it.
-UPGRADE_CODE = "{A2FA7DBD-06C4-4A8C-992A-CC267C64E550}"
+# that the package's product is installed.
+UPGRADE_CODE = FACTS["upgradeCode"]
 # The namespace of the codes derived here (product, package, components).
-NAMESPACE = uuid.UUID("9b6cbdc0-4ba7-4b49-adc4-4b33978f9148")
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def defines(path, pattern):
-    """NAME -> value of the lines of a file that match pattern."""
-    with open(path, encoding="utf-8") as f:
-        return dict(re.findall(pattern, f.read(), re.M))
-
-
-# The product's and the maker's names, from the version block's one source.
-NAMES = defines(os.path.join(HERE, "..", "resources", "VersionInfo.h"), r'^#define (NEMUSUZU_[A-Z_]+) "(.*)"$')
-PRODUCT_NAME = NAMES["NEMUSUZU_PRODUCT_NAME"]
-MANUFACTURER = NAMES["NEMUSUZU_COMPANY_NAME"]
-# Where the setup program records its install (UNINST_KEY, in the 32-bit
-# view, which a 32-bit package reads by default).
-SETUP_ENTRY_KEY = defines(os.path.join(HERE, "Nemusuzu.nsi"), r'^!define (UNINST_KEY) "(.*)"$')["UNINST_KEY"]
+NAMESPACE = uuid.UUID(FACTS["codeNamespace"])
+PRODUCT_NAME = FACTS["productName"]
+MANUFACTURER = FACTS["companyName"]
+# Where the setup program records its install, in the 32-bit view, which a
+# 32-bit package reads by default.
+SETUP_ENTRY_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\KIRNAVO Nemusuzu"
 # Where the package keeps the values that its folder and desktop components
 # are known by.
-OWN_KEY = r"Software\KIRNAVO\Nemusuzu"
+OWN_KEY = FACTS["registryKey"]
 
-SHORTCUT_NAME = "ねむ鈴"
-PROGRAM_FILE = "Nemusuzu.exe"
+SHORTCUT_NAME = FACTS["shortcutName"]
+PROGRAM_FILE = FACTS["programFile"]
 ICON_KEY = "Nemusuzu.ico"
 CABINET = "Nemusuzu.cab"
 REFUSE_ACTION = "RefuseBesideSetupProgram"
@@ -82,20 +75,13 @@ def file_key(name):
     return re.sub(r"[^A-Za-z0-9_.]", "_", name)
 
 
-def read_file_list(path):
-    """The entries of installed-files.txt that the package installs: all but
-    the setup program's own uninstaller, which only it can write."""
+def read_file_list():
+    """The installed files, each with where the build takes it from."""
     entries = []
-    with open(path, encoding="utf-8") as lines:
-        for line in lines:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            name, source = line.split("\t")[:2]
-            if source in ("program", "texts"):
-                entries.append((name, source))
-            elif source != "uninstaller":
-                raise SystemExit("unknown source %r in %s" % (source, path))
+    for entry in FACTS["installedFiles"]:
+        if entry["source"] not in ("program", "texts"):
+            raise SystemExit("unknown source %r in the facts" % entry["source"])
+        entries.append((entry["name"], entry["source"]))
     return entries
 
 
@@ -110,16 +96,14 @@ def idt(columns, types, keys, rows):
 
 
 def main(argv):
-    if argv[1:] == ["--upgrade-code"]:
-        print(UPGRADE_CODE)
-        return
-    work, version, host, program, texts, icon, file_list = argv[1:8]
+    work, version, _, program, texts, icon = argv[1:7]
+    host = FACTS["siteHost"]
     numbers = [int(n) for n in version.split(".")] if re.match(r"^\d{1,5}(\.\d{1,5}){3}$", version) else []
     # Windows Installer's ProductVersion: at most 255.255.65535.65535.
     if not numbers or numbers[0] > 255 or numbers[1] > 255 or max(numbers) > 65535:
         raise SystemExit("not a version Windows Installer takes (255.255.65535.65535 at most): " + version)
 
-    entries = read_file_list(file_list)
+    entries = read_file_list()
     cab = os.path.join(work, "cab")
     os.makedirs(cab)
     os.makedirs(os.path.join(work, "Icon"))
@@ -177,8 +161,8 @@ def main(argv):
         ["Directory", "Directory_Parent", "DefaultDir"], ["s72", "S72", "l255"], ["Directory", "Directory"], [
             ("TARGETDIR", None, "SourceDir"),
             ("ProgramFilesFolder", "TARGETDIR", "."),
-            ("KIRNAVO", "ProgramFilesFolder", "KIRNAVO"),
-            ("INSTALLDIR", "KIRNAVO", "Nemusuzu"),
+            ("KIRNAVO", "ProgramFilesFolder", FACTS["makerFolder"]),
+            ("INSTALLDIR", "KIRNAVO", FACTS["productFolder"]),
             ("ProgramMenuFolder", "TARGETDIR", "."),
             ("DesktopFolder", "TARGETDIR", "."),
         ])

@@ -3,9 +3,10 @@
 # (IDT, code page 932) and stages the files, gcab packs them with fixed file
 # times, and Wine's own 64-bit msidb imports the tables and adds the cabinet.
 # (msitools' writers crash on the product name; see README.md.)
-# Usage: make-msi.sh [--sign] PROGRAM.exe TEXTS_DIR OUT.msi SITE_HOST [VERSION]
+# Usage: make-msi.sh [--sign] PROGRAM.exe TEXTS_DIR OUT.msi [VERSION]
 # TEXTS_DIR holds README-ja.txt and NOTICES.txt as stage-texts.sh writes them.
-# VERSION defaults to resources/VersionInfo.h's; a test passes a lower one
+# The product's facts come from the build (scripts/product-facts.sh);
+# VERSION defaults to theirs; a test passes a lower one
 # (differing in one of the first three numbers) to build an older package.
 # --sign signs the package with sign-file.sh (the settings package.sh reads).
 # msidb runs in a Wine prefix of its own, made once: NEMUSUZU_MSIDB_PREFIX,
@@ -15,16 +16,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 sign=no
 if [ "${1:-}" = --sign ]; then sign=yes; shift; fi
-program=$1 texts=$2 out=$3 host=$4
-. "$root/scripts/version-info.sh"
-version=${5:-$(nemusuzu_version)}
+program=$1 texts=$2 out=$3
+. "$root/scripts/product-facts.sh"
+version=${4:-$NEMUSUZU_VERSION}
 mkdir -p "$(dirname "$out")"
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 "$here/make-msi-tables.py" "$work" "$version" "$host" "$program" "$texts" \
-  "$root/resources/Nemusuzu.ico" "$here/installed-files.txt"
+python3 "$here/make-msi-tables.py" "$work" "$version" "$NEMUSUZU_FACTS_JSON" "$program" "$texts" \
+  "$root/resources/Nemusuzu.ico"
 
 # The cabinet's entries carry a fixed time, so two builds are identical.
 touch -d @315532800 "$work"/cab/*

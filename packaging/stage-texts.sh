@@ -6,9 +6,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$1
-. "$here/../scripts/version-info.sh"
-version=$(nemusuzu_version)
-copyright=$(version_info NEMUSUZU_COPYRIGHT)
+. "$here/../scripts/product-facts.sh"
+version=$NEMUSUZU_VERSION
+copyright=$NEMUSUZU_COPYRIGHT
 mkdir -p "$out"
 
 # Texts for Notepad on Japanese Windows 7 to 11, with CR LF: the guide in

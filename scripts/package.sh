@@ -18,9 +18,9 @@ step "installing what is missing"
 "$ROOT/scripts/install-deps.sh"
 build_all Nemusuzu
 
-# One place holds the version: the header the version block is made from.
-. "$ROOT/scripts/version-info.sh"
-version=$(nemusuzu_version)
+# The product's facts, as the build wrote them from product/facts.json.
+. "$ROOT/scripts/product-facts.sh"
+version=$NEMUSUZU_VERSION
 # Every entry of the zip carries the last commit's time.
 epoch=$(git -C "$ROOT" log -1 --format=%ct 2>/dev/null || echo 315532800)
 
@@ -49,12 +49,11 @@ python3 "$ROOT/scripts/make-zip.py" "$zip" "$epoch" \
 
 step "building the setup program"
 setup="$ROOT/dist/Nemusuzu-$version-setup.exe"
-host=$(sed -n 's/^NEMUSUZU_SITE_HOST:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
-bash "$ROOT/packaging/make-installer.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$setup" "$host"
+bash "$ROOT/packaging/make-installer.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$setup"
 
 step "building the Windows Installer package"
 msi="$ROOT/dist/Nemusuzu-$version.msi"
-bash "$ROOT/packaging/make-msi.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$msi" "$host"
+bash "$ROOT/packaging/make-msi.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$msi"
 (cd "$ROOT/dist" && sha256sum "$(basename "$zip")" "$(basename "$setup")" "$(basename "$msi")" >SHA256SUMS)
 
 # The winget manifests, from the files as published (signed, when signed).
@@ -63,7 +62,7 @@ bash "$ROOT/packaging/make-msi.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "
 step "writing the winget manifests"
 rm -rf "$ROOT/dist/winget"
 base=$(sed -n 's/^NEMUSUZU_DOWNLOAD_BASE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")
-winget=$(python3 "$ROOT/packaging/winget/make-manifests.py" "$ROOT/dist/winget" "$setup" "$msi" "$host" "$base")
+winget=$(python3 "$ROOT/packaging/winget/make-manifests.py" "$ROOT/dist/winget" "$setup" "$msi" "$NEMUSUZU_FACTS_JSON" "$base")
 
 step "wrote $zip, $setup and $msi ($signed)"
 (cd "$stage" && ls -l Nemusuzu.exe README-ja.txt NOTICES.txt SHA256SUMS | awk '{print "  " $5 "\t" $9}')

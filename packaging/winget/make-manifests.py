@@ -5,14 +5,14 @@ manifests, in winget-pkgs' folder layout under OUT_DIR:
 
     OUT_DIR/manifests/k/KIRNAVO/Nemusuzu/<version>/KIRNAVO.Nemusuzu*.yaml
 
-Usage: make-manifests.py OUT_DIR SETUP.exe PACKAGE.msi SITE_HOST [DOWNLOAD_BASE]
+Usage: make-manifests.py OUT_DIR SETUP.exe PACKAGE.msi FACTS.json [DOWNLOAD_BASE]
 
 The installers are described from the files themselves (SHA-256) and the
-sources they are built from: the version and names from
-resources/VersionInfo.h, the setup program's exit codes and entry key from
+sources they are built from: the version and names from the product's
+facts (FACTS.json, as the build writes them), the setup program's exit codes and entry key from
 packaging/Nemusuzu.nsi, the MSI's codes from its Property table (read with
 msitools' msiinfo). InstallerUrl is DOWNLOAD_BASE (empty or missing:
-https://SITE_HOST/download) followed by the name package.sh gives the file
+https://<site host>/download) followed by the name package.sh gives the file
 in dist/. Standard library only.
 """
 import hashlib
@@ -43,18 +43,6 @@ RETURN_RESPONSES = [
 
 def fail(message):
     sys.exit("make-manifests.py: " + message)
-
-
-def version_info():
-    text = (ROOT / "resources" / "VersionInfo.h").read_text(encoding="utf-8")
-    numbers = []
-    for field in ("MAJOR", "MINOR", "PATCH", "BUILD"):
-        m = re.search(r"^#define NEMUSUZU_VERSION_%s (\d{1,5})$" % field, text, re.M)
-        if not m:
-            fail("no NEMUSUZU_VERSION_%s in VersionInfo.h" % field)
-        numbers.append(m.group(1))
-    strings = dict(re.findall(r'^#define (NEMUSUZU_[A-Z_]+) "(.*)"$', text, re.M))
-    return ".".join(numbers), strings
 
 
 def setup_facts():
@@ -120,15 +108,17 @@ def write_manifest(folder, name, manifest_type, body):
 def main():
     if len(sys.argv) not in (5, 6):
         sys.exit(__doc__)
-    out, setup, msi, host = Path(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+    out, setup, msi = Path(sys.argv[1]), sys.argv[2], sys.argv[3]
+    facts = json.loads(Path(sys.argv[4]).read_text(encoding="utf-8"))
+    host = facts["siteHost"]
     base = (sys.argv[5] if len(sys.argv) == 6 else "") or "https://%s/download" % host
     if not re.match(r"^https://[^/\s]+", base):
         fail("the download base must be an https address, not '%s'" % base)
     base = base.rstrip("/")
 
-    version, strings = version_info()
-    product_name = strings["NEMUSUZU_PRODUCT_NAME"]
-    company = strings["NEMUSUZU_COMPANY_NAME"]
+    version = facts["versionString"]
+    product_name = facts["productName"]
+    company = facts["companyName"]
     codes, setup_key = setup_facts()
     missing = [name for name, _ in RETURN_RESPONSES if name not in codes]
     if missing:
@@ -178,7 +168,7 @@ def main():
     ]))
     def locale(tag, publisher, name, licence, description):
         return dict(head, PackageLocale=tag, Publisher=publisher, PublisherUrl="https://%s/" % host,
-                    PackageName=name, License=licence, Copyright=strings["NEMUSUZU_COPYRIGHT"],
+                    PackageName=name, License=licence, Copyright=facts["copyright"],
                     ShortDescription=description)
 
     write_manifest(folder, PACKAGE_ID + ".locale.ja-JP.yaml", "defaultLocale", dict(

@@ -2,13 +2,10 @@
 #include "Application.h"
 #include "Image.h"
 #include "KRNGUICommonAboutForm.h"
+#include "ProductFacts.h"
 
-#ifndef NEMUSUZU_SITE_HOST
-#error "NEMUSUZU_SITE_HOST must name the maker's web host"
-#endif
-
-const char* const TKAboutForm::DefaultRegisterURL = "https://" NEMUSUZU_SITE_HOST "/service/register/index.cgi";
-const char* const TKAboutForm::DefaultInquiryURL = "https://" NEMUSUZU_SITE_HOST "/inquiry/index.html";
+const char* const TKAboutForm::DefaultRegisterURL = "https://" NEMUSUZU_SITE_HOST NEMUSUZU_REGISTER_PAGE;
+const char* const TKAboutForm::DefaultInquiryURL = "https://" NEMUSUZU_SITE_HOST NEMUSUZU_INQUIRY_PAGE;
 
 TKAboutForm::TKAboutForm(TComponent* owner) : TComponent(owner) {}
 

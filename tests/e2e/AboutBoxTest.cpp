@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "ProgramTest.h"
-#include "VersionInfo.h"
+#include "ProductFacts.h"
 
 namespace e2e {
 namespace {

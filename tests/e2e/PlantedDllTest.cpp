@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 #include "ProgramTest.h"
-#include "VersionInfo.h"
+#include "ProductFacts.h"
 #include "Win32Handles.h"
 
 namespace e2e {

@@ -9,8 +9,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 msi=$1 older=$2 host=$3
-. "$root/scripts/version-info.sh"
-version=$(nemusuzu_version)
+. "$root/scripts/product-facts.sh"
+version=$NEMUSUZU_VERSION
 fail=0
 bad() { echo "FAIL: $*"; fail=1; }
 
@@ -53,7 +53,7 @@ ALLUSERS|1
 ARPURLINFOABOUT|https://$host/
 ARPNOMODIFY|1
 ARPPRODUCTICON|Nemusuzu.ico
-UpgradeCode|$(python3 "$root/packaging/make-msi-tables.py" --upgrade-code)
+UpgradeCode|$NEMUSUZU_UPGRADE_CODE
 EOT
 product=$(property "$msi" ProductCode)
 echo "ProductCode: $product"

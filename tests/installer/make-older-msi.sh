@@ -8,14 +8,14 @@ root=$(cd "$here/../.." && pwd)
 program=$1 texts=$2 out=$3 host=$4
 # Windows Installer compares only the first three numbers (at most 255, 255
 # and 65535), so the older version is one step below in those; the fourth is 0.
-. "$root/scripts/version-info.sh"
-IFS=. read -r -a parts <<<"$(nemusuzu_version)"
+. "$root/scripts/product-facts.sh"
+IFS=. read -r -a parts <<<"$NEMUSUZU_VERSION"
 limits=(255 255 65535)
 for ((i = 2; i >= 0; i--)); do
   if ((parts[i] > 0)); then parts[i]=$((parts[i] - 1)); break; fi
   parts[i]=${limits[i]}
 done
-((i >= 0)) || { echo "no package version below $(nemusuzu_version)" >&2; exit 1; }
+((i >= 0)) || { echo "no package version below $NEMUSUZU_VERSION" >&2; exit 1; }
 older="${parts[0]}.${parts[1]}.${parts[2]}.0"
-bash "$root/packaging/make-msi.sh" "$program" "$texts" "$out" "$host" "$older"
+bash "$root/packaging/make-msi.sh" "$program" "$texts" "$out" "$older"
 echo "$older" >"$out.version"

@@ -7,8 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 program=$1 texts=$2 out=$3 host=$4
 # The version one step below the current one (four numbers of 0 to 65535).
-. "$root/scripts/version-info.sh"
-version=$(nemusuzu_version)
+. "$root/scripts/product-facts.sh"
+version=$NEMUSUZU_VERSION
 IFS=. read -r -a parts <<<"$version"
 for ((i = 3; i >= 0; i--)); do
   if ((parts[i] > 0)); then parts[i]=$((parts[i] - 1)); break; fi
@@ -16,5 +16,5 @@ for ((i = 3; i >= 0; i--)); do
 done
 ((i >= 0)) || { echo "no version below $version" >&2; exit 1; }
 older=$(IFS=.; echo "${parts[*]}")
-bash "$root/packaging/make-installer.sh" "$program" "$texts" "$out" "$host" "$older"
+bash "$root/packaging/make-installer.sh" "$program" "$texts" "$out" "$older"
 echo "$older" >"$out.version"

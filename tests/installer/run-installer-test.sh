@@ -10,6 +10,8 @@
 # NEMUSUZU_PLANT_SHCORE: see below. NEMUSUZU_KEEP_UNINSTALLER, if set, is
 # where the uninstaller that the install wrote into the default folder is
 # copied after the run.
+# NEMUSUZU_EACH_CASE, if set: each case that the driver arguments' filter
+# selects runs on its own, in a fresh prefix of its own under WORK.
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,6 +37,29 @@ fi
 export WINEPREFIX="$work/prefix"
 copy_prefix "$base"
 trap 'quiet wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
+if [ -n "${NEMUSUZU_EACH_CASE:-}" ]; then
+  # The driver lists the selected cases (in this prefix, which then goes),
+  # and each runs through this script again.
+  start_wine_services
+  listing=$(wine "$driver" --gtest_list_tests "$@" </dev/null 2>/dev/null | tr -d '\r')
+  quiet wineserver -k || true
+  rm -rf "$WINEPREFIX"
+  trap - EXIT
+  suite="" n=0 status=0
+  while IFS= read -r line; do
+    case $line in
+      "  "*) n=$((n + 1))
+        name=${line#  }; name=${name%%  #*}; name=${name%% *}
+        echo "=== $suite$name"
+        WINEPREFIX="$base" NEMUSUZU_EACH_CASE="" bash "$0" "$driver" "$program" "$setup" "$older_setup" "$host" "$work/case-$n" \
+          --gtest_filter="$suite$name" || status=1 ;;
+      *.) suite=$line ;;
+    esac
+  done <<<"$listing"
+  if [ "$n" -eq 0 ]; then echo "no case matches $*" >&2; exit 1; fi
+  exit "$status"
+fi
+
 # T: is the same disk as C:, for the cases that name a folder through it.
 ln -s ../drive_c "$WINEPREFIX/dosdevices/t:"
 
@@ -49,21 +74,20 @@ start_wine_services
 
 export NEMUSUZU_SETUP NEMUSUZU_SETUP_OLDER NEMUSUZU_SETUP_VERSION NEMUSUZU_SETUP_OLDER_VERSION NEMUSUZU_SITE_HOST
 export NEMUSUZU_SHOT_READY NEMUSUZU_SHOT_TAKEN
-. "$root/scripts/version-info.sh"
+. "$root/scripts/product-facts.sh"
 NEMUSUZU_SETUP=$(winpath "$setup")
-NEMUSUZU_SETUP_VERSION=$(nemusuzu_version)
+NEMUSUZU_SETUP_VERSION=$NEMUSUZU_VERSION
 NEMUSUZU_SETUP_OLDER="" NEMUSUZU_SETUP_OLDER_VERSION=""
 if [ "$older_setup" != - ]; then
   NEMUSUZU_SETUP_OLDER=$(winpath "$older_setup")
   NEMUSUZU_SETUP_OLDER_VERSION=$(cat "$older_setup.version")
 fi
 NEMUSUZU_SITE_HOST=$host
-# The installed files, from the one list: all for the setup program, all
-# but its own uninstaller for the package.
+# The installed files, from the one list: the package's, and the setup
+# program's own uninstaller besides for the setup program.
 export NEMUSUZU_SETUP_FILES NEMUSUZU_MSI_FILES
-files=$(grep -v '^#' "$root/packaging/installed-files.txt" | awk -F '\t' 'NF >= 2')
-NEMUSUZU_SETUP_FILES=$(cut -f1 <<<"$files" | paste -sd ';')
-NEMUSUZU_MSI_FILES=$(awk -F '\t' '$2 != "uninstaller" { print $1 }' <<<"$files" | paste -sd ';')
+NEMUSUZU_MSI_FILES=$(IFS=';'; echo "${NEMUSUZU_INSTALLED_FILES[*]}")
+NEMUSUZU_SETUP_FILES="$NEMUSUZU_MSI_FILES;uninstall.exe"
 # The packages, and their product codes as msitools reads them.
 export NEMUSUZU_MSI NEMUSUZU_MSI_PRODUCT_CODE NEMUSUZU_MSI_OLDER NEMUSUZU_MSI_OLDER_PRODUCT_CODE NEMUSUZU_MSI_OLDER_VERSION
 product_code() { msiinfo export "$1" Property | sed -n 's/^ProductCode\t\([^\r]*\)\r\{0,1\}$/\1/p'; }

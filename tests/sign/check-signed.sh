@@ -34,7 +34,7 @@ bash "$here/../e2e/run-e2e.sh" "$driver" "$work/Nemusuzu.exe" "$work/e2e.trace.l
   --gtest_filter=DialogTest.ShowsTheQuestionWithItsTexts
 
 echo "the setup program, signed with its uninstaller:"
-bash "$here/../../packaging/make-installer.sh" --sign "$work/Nemusuzu.exe" "$texts" "$work/Nemusuzu-setup.exe" "$host"
+bash "$here/../../packaging/make-installer.sh" --sign "$work/Nemusuzu.exe" "$texts" "$work/Nemusuzu-setup.exe"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu-setup.exe" | grep -E "Message digest algorithm|Signature verification"
 NEMUSUZU_KEEP_UNINSTALLER="$work/uninstall.exe" \
   bash "$here/../installer/run-installer-test.sh" "$installer_driver" "$work/Nemusuzu.exe" "$work/Nemusuzu-setup.exe" \
@@ -43,7 +43,7 @@ echo "the uninstaller the signed setup program installed:"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/uninstall.exe" | grep -E "Message digest algorithm|Signature verification"
 
 echo "the Windows Installer package, signed:"
-bash "$here/../../packaging/make-msi.sh" --sign "$work/Nemusuzu.exe" "$texts" "$work/Nemusuzu.msi" "$host"
+bash "$here/../../packaging/make-msi.sh" --sign "$work/Nemusuzu.exe" "$texts" "$work/Nemusuzu.msi"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu.msi" | grep -E "Message digest algorithm|Signature verification"
 NEMUSUZU_MSI_PACKAGE="$work/Nemusuzu.msi" \
   bash "$here/../installer/run-installer-test.sh" "$installer_driver" "$work/Nemusuzu.exe" "$work/Nemusuzu-setup.exe" \

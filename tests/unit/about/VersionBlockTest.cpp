@@ -10,7 +10,7 @@
 #include "AboutTestSupport.h"
 #include "Exception.h"
 #include "KRNGUICommonAboutForm.h"
-#include "VersionInfo.h"
+#include "ProductFacts.h"
 
 namespace {
 

@@ -1,48 +1,18 @@
-// The setup program and the Windows Installer package, run as an
-// administrator's deployment tool runs them, each case in a fresh copy of the
-// Wine prefix (run-installer-test.sh). What they did is read from outside:
-// the files, the shortcuts through IShellLinkW, the registry, and the
-// installed program itself.
-#include <windows.h>
-#include <objbase.h>
-#include <shlobj.h>
-#include <shobjidl.h>
-#include <tlhelp32.h>
+// The setup program, run as an administrator's deployment tool runs it, each
+// case in a fresh copy of the Wine prefix (run-installer-test.sh).
 #include <algorithm>
-#include <fstream>
+#include <functional>
 #include <iostream>
-#include <iterator>
-#include <map>
-#include <memory>
-#include <set>
-#include "ProgramTest.h"
+#include "InstallerSupport.h"
 #include "Win32Handles.h"
 
 namespace e2e {
 namespace {
 
-const std::wstring kUninstallRoot = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const std::wstring kEntryKey = kUninstallRoot + L"\\KIRNAVO Nemusuzu";
-const std::wstring kShortcut = L"ねむ鈴.lnk";
-const std::wstring kDisplayName = L"KIRNAVO ねむ鈴";
-const std::wstring kPublisher = L"株式会社キルナヴォ";
-// The names "a;b;..." in a variable that run-installer-test.sh sets from
-// packaging/installed-files.txt.
-std::vector<std::wstring> Names(const wchar_t* variable)
-{
-    std::vector<std::wstring> names;
-    const std::wstring list = Environment(variable);
-    for (size_t start = 0; start < list.size();) {
-        const size_t end = std::min(list.find(L';', start), list.size());
-        if (end > start) names.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
-}
-// What the setup program installs, and what the package installs (the same
-// but the setup program's own uninstaller).
+// What the setup program installs: the package's files from product/facts.json
+// and its own uninstaller (run-installer-test.sh).
 const std::vector<std::wstring> kInstalledFiles = Names(L"NEMUSUZU_SETUP_FILES");
-const std::vector<std::wstring> kPackageFiles = Names(L"NEMUSUZU_MSI_FILES");
 // The setup program's documented exit codes.
 constexpr DWORD kInstalled = 0;
 constexpr DWORD kCancelled = 1;
@@ -52,131 +22,12 @@ constexpr DWORD kInUse = 4;
 constexpr DWORD kFolderRefused = 5;
 constexpr DWORD kBusy = 6;
 constexpr DWORD kOtherInstaller = 7;
-// An install under qemu-user on a busy machine takes some seconds.
-constexpr DWORD kSetupTimeout = 180000;
 
-std::wstring CurrentSetup() { return Environment(L"NEMUSUZU_SETUP"); }
 std::wstring OlderSetup() { return Environment(L"NEMUSUZU_SETUP_OLDER"); }
-std::wstring Version() { return Environment(L"NEMUSUZU_SETUP_VERSION"); }
 std::wstring OlderVersion() { return Environment(L"NEMUSUZU_SETUP_OLDER_VERSION"); }
 
-std::wstring KnownFolder(REFKNOWNFOLDERID id)
-{
-    PWSTR path = nullptr;
-    std::wstring result;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path))) result = path;
-    CoTaskMemFree(path);
-    return result;
-}
-
-std::wstring DefaultFolder() { return KnownFolder(FOLDERID_ProgramFilesX86) + L"\\KIRNAVO\\Nemusuzu"; }
 std::wstring StartMenuShortcut() { return KnownFolder(FOLDERID_CommonPrograms) + L"\\" + kShortcut; }
 std::wstring DesktopShortcut() { return KnownFolder(FOLDERID_PublicDesktop) + L"\\" + kShortcut; }
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool SamePath(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
-
-std::string Bytes(const std::wstring& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A COM interface pointer, released when it goes.
-struct ComRelease {
-    void operator()(IUnknown* object) const noexcept { object->Release(); }
-};
-template <class Interface>
-using ComPtr = std::unique_ptr<Interface, ComRelease>;
-
-std::set<std::wstring> FolderEntries(const std::wstring& folder)
-{
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    UniqueFind find(FindFirstFileW((folder + L"\\*").c_str(), &data));
-    if (!find) return names;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name != L"." && name != L"..") names.insert(name);
-    } while (FindNextFileW(find.Get(), &data));
-    return names;
-}
-
-std::string Listing(const std::set<std::wstring>& names)
-{
-    std::string out;
-    for (const auto& name : names) out += " " + Printable(name);
-    return out;
-}
-
-// Which file a name stands for (the file system's index), to tell a file
-// put back from one written anew with the same bytes.
-ULONGLONG FileIdentity(const std::wstring& path)
-{
-    UniqueKernelHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!file) return 0;
-    BY_HANDLE_FILE_INFORMATION info{};
-    GetFileInformationByHandle(file.Get(), &info);
-    return (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-}
-
-// What a shortcut file points at, read as the shell reads it.
-struct Shortcut {
-    bool loaded = false;
-    std::wstring target;
-    std::wstring icon;
-    int iconIndex = -1;
-};
-
-Shortcut ReadShortcut(const std::wstring& path)
-{
-    Shortcut result;
-    IShellLinkW* rawLink = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&rawLink))))
-        return result;
-    const ComPtr<IShellLinkW> link(rawLink);
-    IPersistFile* rawFile = nullptr;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile)))) return result;
-    const ComPtr<IPersistFile> file(rawFile);
-    if (FAILED(file->Load(path.c_str(), STGM_READ))) return result;
-    wchar_t buffer[MAX_PATH] = {};
-    result.loaded = SUCCEEDED(link->GetPath(buffer, MAX_PATH, nullptr, SLGP_RAWPATH));
-    result.target = buffer;
-    wchar_t icon[MAX_PATH] = {};
-    if (SUCCEEDED(link->GetIconLocation(icon, MAX_PATH, &result.iconIndex))) result.icon = icon;
-    return result;
-}
-
-// A registry key's values as strings (REG_SZ) and numbers (REG_DWORD).
-struct Values {
-    bool exists = false;
-    std::map<std::wstring, std::wstring> strings;
-    std::map<std::wstring, DWORD> numbers;
-    std::set<std::wstring> names;
-};
-
-Values ReadValues(const std::wstring& path, REGSAM view)
-{
-    Values values;
-    UniqueKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ | view, key.Receive()) != ERROR_SUCCESS)
-        return values;
-    values.exists = true;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD nameLength = 256, type = 0;
-        BYTE data[4096];
-        DWORD size = sizeof data;
-        if (RegEnumValueW(key.Get(), i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
-        values.names.insert(name);
-        if (type == REG_SZ) values.strings[name] = reinterpret_cast<const wchar_t*>(data);
-        if (type == REG_DWORD) values.numbers[name] = *reinterpret_cast<const DWORD*>(data);
-    }
-    return values;
-}
 
 Values Entry() { return ReadValues(kEntryKey, KEY_WOW64_32KEY); }
 
@@ -191,85 +42,24 @@ void SetEntryString(const std::wstring& name, const std::wstring& value)
               ERROR_SUCCESS);
 }
 
-std::set<std::wstring> UninstallKeys()
-{
-    std::set<std::wstring> names;
-    UniqueKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallRoot.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, key.Receive()) !=
-        ERROR_SUCCESS)
-        return names;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD length = 256;
-        if (RegEnumKeyExW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        names.insert(name);
-    }
-    return names;
-}
-
 // The Apps & features entries that carry the product's name.
 int EntriesNamedAsTheProduct()
 {
     int count = 0;
-    for (const auto& name : UninstallKeys())
+    for (const auto& name : UninstallKeys(KEY_WOW64_32KEY))
         if (ReadValues(kUninstallRoot + L"\\" + name, KEY_WOW64_32KEY).strings[L"DisplayName"] == kDisplayName)
             ++count;
     return count;
 }
 
-// Waits for every process that `parent` started and gives the first non-zero
-// exit code among them, or 0 (the silent uninstaller hands its work to a copy
-// of itself). A child that does not end counts as STILL_ACTIVE.
-DWORD WaitForChildren(DWORD parent)
-{
-    std::vector<UniqueKernelHandle> children;
-    {
-        const UniqueKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-        PROCESSENTRY32W entry{};
-        entry.dwSize = sizeof entry;
-        for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
-            if (entry.th32ParentProcessID == parent)
-                if (UniqueKernelHandle child(
-                        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
-                    child)
-                    children.push_back(std::move(child));
-    }
-    DWORD result = 0;
-    for (const auto& child : children) {
-        DWORD code = STILL_ACTIVE;
-        if (WaitForSingleObject(child.Get(), kSetupTimeout) != WAIT_OBJECT_0 ||
-            !GetExitCodeProcess(child.Get(), &code))
-            code = STILL_ACTIVE;
-        if (result == 0) result = code;
-    }
-    return result;
-}
-
-class InstallerTest : public ProgramTest {
+class InstallerTest : public InstallerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        ASSERT_NO_FATAL_FAILURE(InstallerFixture::SetUp());
         ASSERT_TRUE(Exists(CurrentSetup())) << "NEMUSUZU_SETUP: " << Printable(CurrentSetup());
         ASSERT_FALSE(Version().empty()) << "NEMUSUZU_SETUP_VERSION is not set";
         ASSERT_FALSE(kInstalledFiles.empty()) << "NEMUSUZU_SETUP_FILES is not set";
-    }
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        CoUninitialize();
-    }
-
-    // Runs a setup program (or uninstaller) with the arguments and returns its exit code.
-    static DWORD Run(const std::wstring& program, const std::wstring& arguments)
-    {
-        ChildProgram setup;
-        setup.StartWithArguments(arguments, program);
-        if (!setup.WaitForExit(kSetupTimeout)) {
-            ADD_FAILURE() << Printable(program) << " " << Printable(arguments) << " did not end";
-            return STILL_ACTIVE;
-        }
-        return setup.ExitCode();
     }
 
     // Runs an uninstaller with /S as a deployment tool does and returns the
@@ -284,24 +74,6 @@ protected:
         }
         const DWORD copy = WaitForChildren(run.ProcessId());
         return run.ExitCode() != 0 ? run.ExitCode() : copy;
-    }
-
-    // Each of `files` (name: bytes) written into `folder`, which is made.
-    static void PutFiles(const std::wstring& folder, const std::map<std::wstring, std::string>& files)
-    {
-        const int made = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
-        ASSERT_TRUE(made == ERROR_SUCCESS || made == ERROR_ALREADY_EXISTS) << Printable(folder);
-        for (const auto& [name, bytes] : files) {
-            std::ofstream out((folder + L"\\" + name).c_str(), std::ios::binary);
-            out << bytes;
-            ASSERT_TRUE(out.good()) << Printable(name);
-        }
-    }
-
-    static void ExpectFilesKept(const std::wstring& folder, const std::map<std::wstring, std::string>& files)
-    {
-        for (const auto& [name, bytes] : files)
-            EXPECT_TRUE(Bytes(folder + L"\\" + name) == bytes) << Printable(name) << " in " << Printable(folder);
     }
 
     // Nothing of an install anywhere: no entry, no shortcut, no default folder.
@@ -348,14 +120,7 @@ protected:
     // Starts the program as its Start menu shortcut does and answers No.
     void ExpectProgramRunsFromShortcut(const std::wstring& shortcut = StartMenuShortcut())
     {
-        const Shortcut link = ReadShortcut(shortcut);
-        ASSERT_TRUE(link.loaded);
-        HWND dialog = StartAndWaitForDialog(L"", link.target);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(WindowText(dialog), kCaption);
-        EXPECT_EQ(StaticTexts(dialog), std::vector<std::wstring>{kMessage});
-        Press(dialog, {'N'});
-        ExpectAnswered(false);
+        InstallerFixture::ExpectProgramRunsFromShortcut(shortcut);
     }
 };
 
@@ -852,294 +617,11 @@ TEST_F(InstallerTest, PlantedShcoreBesideTheSetupProgram)
     ExpectTheInstallIn(DefaultFolder());
 }
 
-// ------------------------------------------------------------ the Windows Installer package
-
-// msiexec's documented exit codes.
-constexpr DWORD kMsiSuccess = 0;
-constexpr DWORD kMsiFailure = 1603; // ERROR_INSTALL_FAILURE
-
-std::wstring Package() { return Environment(L"NEMUSUZU_MSI"); }
-std::wstring OlderPackage() { return Environment(L"NEMUSUZU_MSI_OLDER"); }
-std::wstring ProductCode() { return Environment(L"NEMUSUZU_MSI_PRODUCT_CODE"); }
-std::wstring OlderProductCode() { return Environment(L"NEMUSUZU_MSI_OLDER_PRODUCT_CODE"); }
-std::wstring PackageEntryKey(const std::wstring& productCode) { return kUninstallRoot + L"\\" + productCode; }
-
-// The package's entry. Windows writes a per-machine package's entry in the
-// 64-bit view, Wine 8 in the 32-bit one: both are read; `view` says where.
-Values PackageEntry(const std::wstring& productCode, std::string* view = nullptr)
-{
-    for (const auto& [flag, name] : {std::pair{KEY_WOW64_64KEY, "64-bit"}, std::pair{KEY_WOW64_32KEY, "32-bit"}}) {
-        Values values = ReadValues(PackageEntryKey(productCode), flag);
-        if (values.exists) {
-            if (view) *view = name;
-            return values;
-        }
-    }
-    return {};
-}
-
-// The entries in either view that carry the product's name.
-int EntriesNamedAsTheProductInBothViews()
-{
-    int count = 0;
-    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
-        UniqueKey key;
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallRoot.c_str(), 0, KEY_READ | view, key.Receive()) !=
-            ERROR_SUCCESS)
-            continue;
-        for (DWORD i = 0;; ++i) {
-            wchar_t name[256];
-            DWORD length = 256;
-            if (RegEnumKeyExW(key.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-            if (ReadValues(kUninstallRoot + L"\\" + name, view).strings[L"DisplayName"] == kDisplayName) ++count;
-        }
-    }
-    return count;
-}
-
-// Windows puts an all-users package's shortcuts into the common folders,
-// Wine 8 into the user's: the one that holds `name`, or "".
-std::wstring PackageShortcut(REFKNOWNFOLDERID common, REFKNOWNFOLDERID own, std::string* which = nullptr)
-{
-    for (const auto& [id, name] : {std::pair{&common, "all users'"}, std::pair{&own, "the user's"}}) {
-        const std::wstring path = KnownFolder(*id) + L"\\" + kShortcut;
-        if (Exists(path)) {
-            if (which) *which = name;
-            return path;
-        }
-    }
-    return L"";
-}
-std::wstring PackageStartMenuShortcut(std::string* which = nullptr)
-{
-    return PackageShortcut(FOLDERID_CommonPrograms, FOLDERID_Programs, which);
-}
-std::wstring PackageDesktopShortcut(std::string* which = nullptr)
-{
-    return PackageShortcut(FOLDERID_PublicDesktop, FOLDERID_Desktop, which);
-}
-
-// A log that msiexec wrote (code page 932), as text.
-std::wstring ReadLog(const std::wstring& path)
-{
-    const std::string bytes = Bytes(path);
-    if (bytes.empty()) return L"";
-    std::wstring text(bytes.size(), L'\0');
-    text.resize(MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                                    static_cast<int>(text.size())));
-    return text;
-}
-
-// The lines of `log` that contain `needle`.
-std::vector<std::wstring> LogLines(const std::wstring& log, const std::wstring& needle)
-{
-    std::vector<std::wstring> lines;
-    for (size_t start = 0; start < log.size();) {
-        const size_t end = std::min(log.find(L'\n', start), log.size());
-        const std::wstring line = log.substr(start, end - start);
-        if (line.find(needle) != std::wstring::npos) lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
-// Whether the log shows the action `action` ending in failure: Windows
-// writes "Return value 3", Wine 8 "戻り値 0" (its logs are in the system's
-// language).
-bool LogShowsFailedAction(const std::wstring& log, const std::wstring& action)
-{
-    for (const auto& line : LogLines(log, action + L"\u3002"))
-        if (line.find(L"\u623b\u308a\u5024 0") != std::wstring::npos) return true;
-    for (const auto& line : LogLines(log, action + L"."))
-        if (line.find(L"Return value 3") != std::wstring::npos) return true;
-    return false;
-}
-
-class PackageTest : public InstallerTest {
-protected:
-    void SetUp() override
-    {
-        InstallerTest::SetUp();
-        ASSERT_TRUE(Exists(Package())) << "NEMUSUZU_MSI: " << Printable(Package());
-        ASSERT_FALSE(ProductCode().empty()) << "NEMUSUZU_MSI_PRODUCT_CODE is not set";
-        ASSERT_FALSE(kPackageFiles.empty()) << "NEMUSUZU_MSI_FILES is not set";
-    }
-
-    // msiexec with these arguments, /qn and a verbose log, which lands in
-    // `log` (a file in the temporary folder).
-    static DWORD Msiexec(const std::wstring& arguments, std::wstring* log = nullptr)
-    {
-        static int runs = 0;
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        const std::wstring logPath = temp + (L"msiexec-" + std::to_wstring(++runs) + L".log");
-        // The 64-bit msiexec, as Windows runs a package it is handed; Wine's
-        // runs natively, where 32-bit Wine may run under qemu.
-        wchar_t windows[MAX_PATH] = {};
-        GetWindowsDirectoryW(windows, MAX_PATH);
-        const DWORD code = Run(std::wstring(windows) + L"\\Sysnative\\msiexec.exe",
-                               arguments + L" /qn /l*v \"" + logPath + L"\"");
-        if (log) {
-            *log = ReadLog(logPath);
-            EXPECT_FALSE(log->empty()) << "no log " << Printable(logPath);
-        }
-        return code;
-    }
-    static DWORD Install(const std::wstring& package, const std::wstring& properties = L"",
-                         std::wstring* log = nullptr)
-    {
-        return Msiexec(L"/i \"" + package + L"\"" + (properties.empty() ? L"" : L" " + properties), log);
-    }
-
-    // The package's files in `folder`, the program with the built bytes.
-    static void ExpectPackageFilesIn(const std::wstring& folder)
-    {
-        EXPECT_TRUE(Bytes(folder + L"\\Nemusuzu.exe") == Bytes(ProgramPath()))
-            << "the installed Nemusuzu.exe differs from the built one";
-        EXPECT_EQ(FolderEntries(folder), std::set<std::wstring>(kPackageFiles.begin(), kPackageFiles.end()))
-            << "in " << Printable(folder) << ":" << Listing(FolderEntries(folder));
-    }
-
-    // A shortcut to the program that the shell resolves, with the program's
-    // icon: the program itself or the icon Windows Installer keeps for the
-    // product.
-    static void ExpectPackageShortcutTo(const std::wstring& shortcut, const std::wstring& program)
-    {
-        const Shortcut link = ReadShortcut(shortcut);
-        ASSERT_TRUE(link.loaded) << "no shortcut " << Printable(shortcut);
-        EXPECT_PRED2(SamePath, link.target, program) << Printable(link.target);
-        EXPECT_TRUE(link.icon.empty() || Exists(link.icon)) << "icon " << Printable(link.icon);
-    }
-
-    static void ExpectNoPackageEntry(const std::wstring& productCode)
-    {
-        EXPECT_FALSE(ReadValues(PackageEntryKey(productCode), KEY_WOW64_64KEY).exists) << Printable(productCode);
-        EXPECT_FALSE(ReadValues(PackageEntryKey(productCode), KEY_WOW64_32KEY).exists) << Printable(productCode);
-    }
-};
-
-TEST_F(PackageTest, QuietInstallPutsProgramShortcutAndEntryInPlace)
-{
-    ASSERT_EQ(Install(Package()), kMsiSuccess);
-    const std::wstring folder = DefaultFolder();
-    const std::wstring program = folder + L"\\Nemusuzu.exe";
-    ExpectPackageFilesIn(folder);
-    std::string which;
-    const std::wstring shortcut = PackageStartMenuShortcut(&which);
-    ASSERT_FALSE(shortcut.empty()) << "no Start menu shortcut";
-    std::cout << "the Start menu shortcut is in " << which << " folder\n";
-    ExpectPackageShortcutTo(shortcut, program);
-    EXPECT_EQ(PackageDesktopShortcut(), L"") << "a desktop shortcut without DESKTOP_SHORTCUT=1";
-
-    std::string view;
-    const Values entry = PackageEntry(ProductCode(), &view);
-    ASSERT_TRUE(entry.exists) << "no entry " << Printable(PackageEntryKey(ProductCode()));
-    std::cout << "the entry is in the " << view << " view: HKLM\\" << Printable(PackageEntryKey(ProductCode())) << "\n";
-    EXPECT_EQ(entry.strings.count(L"DisplayName") ? entry.strings.at(L"DisplayName") : L"", kDisplayName);
-    EXPECT_EQ(entry.strings.count(L"Publisher") ? entry.strings.at(L"Publisher") : L"", kPublisher);
-    EXPECT_EQ(entry.strings.count(L"DisplayVersion") ? entry.strings.at(L"DisplayVersion") : L"", Version());
-    EXPECT_EQ(entry.strings.count(L"URLInfoAbout") ? entry.strings.at(L"URLInfoAbout") : L"",
-              L"https://" + Environment(L"NEMUSUZU_SITE_HOST") + L"/");
-    EXPECT_EQ(entry.numbers.count(L"NoModify") ? entry.numbers.at(L"NoModify") : 0u, 1u);
-    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
-    EXPECT_FALSE(Entry().exists) << "the setup program's entry";
-
-    ExpectProgramRunsFromShortcut(shortcut);
-}
-
-// Into a chosen folder with a desktop shortcut; the shortcut goes with the
-// uninstall, the condition that made it being read again then.
-TEST_F(PackageTest, DesktopShortcutWithThePropertyIntoAChosenFolder)
-{
-    const std::wstring folder = L"C:\\Tools\\ねむ鈴 配布";
-    ASSERT_EQ(Install(Package(), L"DESKTOP_SHORTCUT=1 INSTALLDIR=\"" + folder + L"\""), kMsiSuccess);
-    ExpectPackageFilesIn(folder);
-    EXPECT_FALSE(Exists(DefaultFolder()));
-    std::string which;
-    const std::wstring desktop = PackageDesktopShortcut(&which);
-    ASSERT_FALSE(desktop.empty()) << "no desktop shortcut with DESKTOP_SHORTCUT=1";
-    std::cout << "the desktop shortcut is in " << which << " folder\n";
-    ExpectPackageShortcutTo(desktop, folder + L"\\Nemusuzu.exe");
-    ExpectPackageShortcutTo(PackageStartMenuShortcut(), folder + L"\\Nemusuzu.exe");
-
-    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
-    EXPECT_EQ(PackageDesktopShortcut(), L"");
-    EXPECT_EQ(PackageStartMenuShortcut(), L"");
-    EXPECT_FALSE(Exists(folder));
-}
-
-TEST_F(PackageTest, MajorUpgradeLeavesOneEntryAndAnOlderPackageRefuses)
-{
-    ASSERT_TRUE(Exists(OlderPackage())) << "NEMUSUZU_MSI_OLDER: " << Printable(OlderPackage());
-    const std::wstring olderVersion = Environment(L"NEMUSUZU_MSI_OLDER_VERSION");
-    ASSERT_EQ(Install(OlderPackage()), kMsiSuccess);
-    ASSERT_EQ(PackageEntry(OlderProductCode()).strings[L"DisplayVersion"], olderVersion);
-
-    ASSERT_EQ(Install(Package()), kMsiSuccess);
-    ExpectNoPackageEntry(OlderProductCode());
-    EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
-    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
-    ExpectPackageFilesIn(DefaultFolder());
-
-    // The same package again installs over itself, and still one entry.
-    EXPECT_EQ(Install(Package()), kMsiSuccess) << "the same version again";
-    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
-
-    std::wstring log;
-    EXPECT_EQ(Install(OlderPackage(), L"", &log), kMsiFailure) << "the older version over the current one";
-    EXPECT_TRUE(LogShowsFailedAction(log, L"LaunchConditions")) << "no failed LaunchConditions in the log";
-    EXPECT_TRUE(LogLines(log, L"RefuseBesideSetupProgram").empty());
-    ExpectNoPackageEntry(OlderProductCode());
-    EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
-    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
-    ExpectPackageFilesIn(DefaultFolder());
-}
-
-TEST_F(PackageTest, RepairPutsADeletedProgramBack)
-{
-    ASSERT_EQ(Install(Package()), kMsiSuccess);
-    const std::wstring program = DefaultFolder() + L"\\Nemusuzu.exe";
-    ASSERT_TRUE(DeleteFileW(program.c_str()));
-    DWORD code = Msiexec(L"/fa " + ProductCode());
-    // Wine 8's msiexec does not yet take /f with a product code (it ends
-    // with 1); the same repair, spelt with properties, it does.
-    if (code == 1 && GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
-        std::cout << "Wine's msiexec refused /fa {product code} with 1; repairing with REINSTALL=ALL\n";
-        code = Msiexec(L"/i " + ProductCode() + L" REINSTALL=ALL REINSTALLMODE=amus");
-    }
-    EXPECT_EQ(code, kMsiSuccess);
-    ExpectPackageFilesIn(DefaultFolder());
-}
-
-// Uninstall by product code: everything the install made goes, but a file
-// of the user's own in the folder stays, and with it the folders. Without
-// it, the maker's folder goes too.
-TEST_F(PackageTest, UninstallByProductCodeRemovesWhatTheInstallMade)
-{
-    const std::wstring programFiles = KnownFolder(FOLDERID_ProgramFilesX86);
-    const auto filesBefore = FolderEntries(programFiles);
-    const std::map<std::wstring, std::string> own = {{L"メモ.txt", "the user's own notes\r\n"}};
-    ASSERT_EQ(Install(Package(), L"DESKTOP_SHORTCUT=1"), kMsiSuccess);
-    PutFiles(DefaultFolder(), own);
-    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
-    EXPECT_EQ(FolderEntries(DefaultFolder()), std::set<std::wstring>{L"メモ.txt"});
-    ExpectFilesKept(DefaultFolder(), own);
-    EXPECT_EQ(PackageStartMenuShortcut(), L"");
-    EXPECT_EQ(PackageDesktopShortcut(), L"");
-    ExpectNoPackageEntry(ProductCode());
-    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 0);
-
-    ASSERT_TRUE(DeleteFileW((DefaultFolder() + L"\\メモ.txt").c_str()));
-    ASSERT_EQ(Install(Package()), kMsiSuccess);
-    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
-    EXPECT_FALSE(Exists(DefaultFolder()));
-    EXPECT_EQ(FolderEntries(programFiles), filesBefore) << Listing(FolderEntries(programFiles));
-    ExpectNoPackageEntry(ProductCode());
-}
+// ------------------------------------------------------------ beside the package
 
 // One program never has two installs: each installer refuses while the
 // other's is there, and installs once it is gone.
-TEST_F(PackageTest, EachInstallerRefusesOverTheOther)
+TEST_F(InstallerTest, EachInstallerRefusesOverTheOther)
 {
     ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
     std::wstring log;

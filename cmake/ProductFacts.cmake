@@ -1,0 +1,137 @@
+# The product's facts: product/facts.json states each of them once. This
+# reads it at configure time, sets NEMUSUZU_* variables for CMake and writes
+# what each other consumer reads, into ${CMAKE_BINARY_DIR}/product/:
+#   ProductFacts.h  C, C++ and the resource script (#define NEMUSUZU_...)
+#   facts.nsh       NSIS (!define NEMUSUZU_...)
+#   facts.sh        shell (NEMUSUZU_...=...; source it)
+#   facts.json      Python (the source's facts plus "versionString")
+# Editing facts.json configures again.
+set(NEMUSUZU_FACTS_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../product/facts.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${NEMUSUZU_FACTS_SOURCE})
+file(READ ${NEMUSUZU_FACTS_SOURCE} facts_json)
+
+function(nemusuzu_facts_fail message)
+  message(FATAL_ERROR "product/facts.json: ${message}")
+endfunction()
+
+# The version: four numbers of 0-65535. Windows Installer tells versions
+# apart by the first three only (the first two at most 255), so a release
+# that differs in the fourth alone would install beside the one it should
+# replace: a hotfix raises the third number instead.
+set(NEMUSUZU_VERSION_NUMBERS "")
+foreach(index RANGE 3)
+  string(JSON number ERROR_VARIABLE error GET "${facts_json}" version ${index})
+  if(error OR NOT number MATCHES "^[0-9]+$" OR number GREATER 65535)
+    nemusuzu_facts_fail("version must be four whole numbers of 0 to 65535")
+  endif()
+  list(APPEND NEMUSUZU_VERSION_NUMBERS ${number})
+endforeach()
+list(GET NEMUSUZU_VERSION_NUMBERS 0 NEMUSUZU_VERSION_MAJOR)
+list(GET NEMUSUZU_VERSION_NUMBERS 1 NEMUSUZU_VERSION_MINOR)
+list(GET NEMUSUZU_VERSION_NUMBERS 2 NEMUSUZU_VERSION_PATCH)
+list(GET NEMUSUZU_VERSION_NUMBERS 3 NEMUSUZU_VERSION_BUILD)
+if(NEMUSUZU_VERSION_MAJOR GREATER 255 OR NEMUSUZU_VERSION_MINOR GREATER 255)
+  nemusuzu_facts_fail("Windows Installer takes at most 255 for the first two version numbers")
+endif()
+if(NOT NEMUSUZU_VERSION_BUILD EQUAL 0)
+  nemusuzu_facts_fail("the fourth version number must be 0: Windows Installer compares only the first \
+three, so a release that differs in the fourth alone would install beside the installed one; raise the \
+third number for a hotfix")
+endif()
+list(JOIN NEMUSUZU_VERSION_NUMBERS "." NEMUSUZU_VERSION)
+
+# The texts, by their names in facts.json and in every generated file.
+set(nemusuzu_text_facts
+  productName PRODUCT_NAME companyName COMPANY_NAME copyright COPYRIGHT fileDescription FILE_DESCRIPTION
+  internalName INTERNAL_NAME comments COMMENTS programFile PROGRAM_FILE releaseName RELEASE_NAME
+  shortcutName SHORTCUT_NAME makerFolder MAKER_FOLDER productFolder PRODUCT_FOLDER dataFolder DATA_FOLDER
+  registryKey REGISTRY_KEY siteHost SITE_HOST registerPage REGISTER_PAGE inquiryPage INQUIRY_PAGE
+  upgradeCode UPGRADE_CODE codeNamespace CODE_NAMESPACE)
+set(nemusuzu_text_names "")
+while(nemusuzu_text_facts)
+  list(POP_FRONT nemusuzu_text_facts key name)
+  string(JSON value ERROR_VARIABLE error GET "${facts_json}" ${key})
+  if(error OR value STREQUAL "")
+    nemusuzu_facts_fail("no text \"${key}\"")
+  endif()
+  set(NEMUSUZU_${name} "${value}")
+  list(APPEND nemusuzu_text_names ${name})
+endwhile()
+# (CMake's expressions have no counted repeats: the length says the rest.)
+string(LENGTH "${NEMUSUZU_UPGRADE_CODE}" length)
+if(NOT NEMUSUZU_UPGRADE_CODE MATCHES "^{[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+}$" OR NOT length EQUAL 38)
+  nemusuzu_facts_fail("upgradeCode must be a GUID in braces, upper case")
+endif()
+
+# The installed files, and the exit codes by name.
+set(NEMUSUZU_INSTALLED_FILES "")
+string(JSON count LENGTH "${facts_json}" installedFiles)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  string(JSON name GET "${facts_json}" installedFiles ${index} name)
+  list(APPEND NEMUSUZU_INSTALLED_FILES "${name}")
+endforeach()
+set(nemusuzu_exit_names "")
+string(JSON count LENGTH "${facts_json}" exitCodes)
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  string(JSON name GET "${facts_json}" exitCodes ${index} name)
+  string(JSON code GET "${facts_json}" exitCodes ${index} code)
+  set(NEMUSUZU_EXIT_${name} ${code})
+  list(APPEND nemusuzu_exit_names ${name})
+endforeach()
+
+# The generated files. Each writer escapes for its own language.
+set(NEMUSUZU_FACTS_DIR ${CMAKE_BINARY_DIR}/product)
+set(NEMUSUZU_FACTS_HEADER ${NEMUSUZU_FACTS_DIR}/ProductFacts.h)
+set(NEMUSUZU_FACTS_NSH ${NEMUSUZU_FACTS_DIR}/facts.nsh)
+set(NEMUSUZU_FACTS_SH ${NEMUSUZU_FACTS_DIR}/facts.sh)
+set(NEMUSUZU_FACTS_JSON ${NEMUSUZU_FACTS_DIR}/facts.json)
+
+set(header "#pragma once\n// Generated from product/facts.json by cmake/ProductFacts.cmake; edit that file.\n")
+set(nsh "; Generated from product/facts.json by cmake/ProductFacts.cmake; edit that file.\n")
+set(sh "# Generated from product/facts.json by cmake/ProductFacts.cmake; edit that file.\n")
+foreach(name MAJOR MINOR PATCH BUILD)
+  string(APPEND header "#define NEMUSUZU_VERSION_${name} ${NEMUSUZU_VERSION_${name}}\n")
+  string(APPEND nsh "!define NEMUSUZU_VERSION_${name} ${NEMUSUZU_VERSION_${name}}\n")
+  string(APPEND sh "NEMUSUZU_VERSION_${name}=${NEMUSUZU_VERSION_${name}}\n")
+endforeach()
+list(JOIN NEMUSUZU_VERSION_NUMBERS ", " binary)
+string(APPEND header "#define NEMUSUZU_VERSION_BINARY ${binary}\n")
+foreach(pair "VERSION;${NEMUSUZU_VERSION}" "FILE_VERSION;${NEMUSUZU_VERSION}" "PRODUCT_VERSION;${NEMUSUZU_VERSION}")
+  list(GET pair 0 name)
+  list(GET pair 1 value)
+  string(APPEND header "#define NEMUSUZU_${name} \"${value}\"\n")
+  string(APPEND nsh "!define NEMUSUZU_${name} \"${value}\"\n")
+  string(APPEND sh "NEMUSUZU_${name}=${value}\n")
+endforeach()
+foreach(name IN LISTS nemusuzu_text_names)
+  set(value "${NEMUSUZU_${name}}")
+  string(REPLACE "\\" "\\\\" c_value "${value}")
+  string(REPLACE "\"" "\\\"" c_value "${c_value}")
+  string(APPEND header "#define NEMUSUZU_${name} \"${c_value}\"\n")
+  string(REPLACE "$" "$$" nsh_value "${value}")
+  string(REPLACE "\"" "$\\\"" nsh_value "${nsh_value}")
+  string(APPEND nsh "!define NEMUSUZU_${name} \"${nsh_value}\"\n")
+  string(REPLACE "'" "'\\''" sh_value "${value}")
+  string(APPEND sh "NEMUSUZU_${name}='${sh_value}'\n")
+endforeach()
+foreach(name IN LISTS nemusuzu_exit_names)
+  string(APPEND header "#define NEMUSUZU_EXIT_${name} ${NEMUSUZU_EXIT_${name}}\n")
+  string(APPEND nsh "!define NEMUSUZU_EXIT_${name} ${NEMUSUZU_EXIT_${name}}\n")
+  string(APPEND sh "NEMUSUZU_EXIT_${name}=${NEMUSUZU_EXIT_${name}}\n")
+endforeach()
+list(JOIN NEMUSUZU_INSTALLED_FILES "' '" files)
+string(APPEND sh "NEMUSUZU_INSTALLED_FILES=('${files}')\n")
+string(JSON json SET "${facts_json}" versionString "\"${NEMUSUZU_VERSION}\"")
+
+# Written only when they change, so a configure alone rebuilds nothing.
+file(CONFIGURE OUTPUT ${NEMUSUZU_FACTS_HEADER} CONTENT "${header}" @ONLY)
+file(CONFIGURE OUTPUT ${NEMUSUZU_FACTS_NSH} CONTENT "${nsh}" @ONLY)
+file(CONFIGURE OUTPUT ${NEMUSUZU_FACTS_SH} CONTENT "${sh}" @ONLY)
+file(CONFIGURE OUTPUT ${NEMUSUZU_FACTS_JSON} CONTENT "${json}\n" @ONLY)
+unset(header)
+unset(nsh)
+unset(sh)
+unset(json)
+unset(facts_json)
