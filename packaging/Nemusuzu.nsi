@@ -49,17 +49,6 @@ ShowInstDetails show
 ; inherited from the parent: the access list of Program Files.
 !define PROTECTED_SDDL "O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)"
 
-; Exit codes of our own, before the package runs; the package's own pass
-; through unchanged.
-!define EXIT_NOT_ELEVATED 740      ; ERROR_ELEVATION_REQUIRED
-!define EXIT_CANCELLED 1602        ; ERROR_INSTALL_USEREXIT
-!define EXIT_FAILED 1603           ; ERROR_INSTALL_FAILURE
-!define EXIT_BUSY 1618             ; ERROR_INSTALL_ALREADY_RUNNING
-!define EXIT_NEWER_INSTALLED 1638  ; ERROR_PRODUCT_VERSION
-!define EXIT_BAD_COMMAND_LINE 1639 ; ERROR_INVALID_COMMAND_LINE
-!define EXIT_REBOOT_REQUIRED 3010  ; ERROR_SUCCESS_REBOOT_REQUIRED
-!define EXIT_REBOOT_STARTED 1641   ; ERROR_SUCCESS_REBOOT_INITIATED
-
 ; What the command line or the user chose: "" when nothing was chosen, and
 ; the package's remembered choice stands.
 Var ChosenFolder
@@ -598,11 +587,11 @@ Function .onInit
   SetShellVarContext all
   ${IsElevated} $0
   ${If} $0 != 1
-    !insertmacro Stop ${EXIT_NOT_ELEVATED} "$(MSG_NOT_ELEVATED)"
+    !insertmacro Stop ${NEMUSUZU_EXIT_ELEVATION_REQUIRED} "$(MSG_NOT_ELEVATED)"
   ${EndIf}
   Call ReadCommandLine
   ${If} $Refusal != ""
-    !insertmacro Stop ${EXIT_BAD_COMMAND_LINE} "$Refusal$\r$\n$\r$\n$(MSG_USAGE)"
+    !insertmacro Stop ${NEMUSUZU_EXIT_INVALID_COMMAND_LINE} "$Refusal$\r$\n$\r$\n$(MSG_USAGE)"
   ${EndIf}
   ; The installed version, asked of Windows Installer: a newer one is
   ; refused here, as the package's launch condition would refuse it.
@@ -617,7 +606,7 @@ Function .onInit
     IntOp $3 $3 & 0xFF
     IntOp $4 $0 & 0xFFFF
     StrCpy $NewerVersion "$2.$3.$4"
-    !insertmacro Stop ${EXIT_NEWER_INSTALLED} "$(MSG_NEWER_INSTALLED)"
+    !insertmacro Stop ${NEMUSUZU_EXIT_PRODUCT_VERSION} "$(MSG_NEWER_INSTALLED)"
   ${EndIf}
   StrCpy $Upgrading 0
   ${If} $0 <> 0
@@ -635,7 +624,7 @@ Function .onInit
 FunctionEnd
 
 Function OnCancel
-  SetErrorLevel ${EXIT_CANCELLED}
+  SetErrorLevel ${NEMUSUZU_EXIT_USER_EXIT}
 FunctionEnd
 
 ; An installed version keeps its folder (the package finds it), so there is
@@ -701,7 +690,7 @@ Section "Install"
   ${If} $Log == ""
     ${MakeProtectedFolder} $APPDATA "${NEMUSUZU_DATA_FOLDER}\${LOG_FOLDER}" $0
     ${If} $0 != ""
-      !insertmacro Stop ${EXIT_FAILED} "$(MSG_FOLDER_NOT_OURS)"
+      !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_FOLDER_NOT_OURS)"
     ${EndIf}
     StrCpy $Log "$APPDATA\${NEMUSUZU_DATA_FOLDER}\${LOG_FOLDER}\${LOG_FILE}"
   ${EndIf}
@@ -711,13 +700,13 @@ Section "Install"
   DetailPrint "$(DETAIL_CACHING)"
   ${MakeProtectedFolder} $APPDATA "${NEMUSUZU_DATA_FOLDER}\${CACHE_FOLDER}" $0
   ${If} $0 != ""
-    !insertmacro Stop ${EXIT_FAILED} "$(MSG_FOLDER_NOT_OURS)"
+    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_FOLDER_NOT_OURS)"
   ${EndIf}
   ${CachePackage} "$APPDATA\${NEMUSUZU_DATA_FOLDER}\${CACHE_FOLDER}" $1
   ${If} $1 == busy
-    !insertmacro Stop ${EXIT_BUSY} "$(MSG_BUSY)"
+    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_ALREADY_RUNNING} "$(MSG_BUSY)"
   ${ElseIf} $1 == ""
-    !insertmacro Stop ${EXIT_FAILED} "$(MSG_CACHE_FAILED)"
+    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_CACHE_FAILED)"
   ${EndIf}
 
   ; Only what was chosen; the package's remembered choices stand otherwise.
@@ -742,13 +731,19 @@ Section "Install"
   ClearErrors
   ExecWait '"$SYSDIR\msiexec.exe" /i "$1" $3 /norestart /l*v "$Log"$2' $ExitCode
   ${If} ${Errors}
-    !insertmacro Stop ${EXIT_FAILED} "$(MSG_NO_MSIEXEC)"
+    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_NO_MSIEXEC)"
   ${EndIf}
   SetErrorLevel $ExitCode
-  ${If} $ExitCode = ${EXIT_REBOOT_REQUIRED}
-  ${OrIf} $ExitCode = ${EXIT_REBOOT_STARTED}
+  ; A copy that no installed product uses goes (the product's own removes
+  ; it at its uninstall).
+  System::Call 'msi::MsiQueryProductStateW(w "${PRODUCT_CODE}") i .r0'
+  ${If} $0 <> 5 ; INSTALLSTATE_DEFAULT
+    Delete $1
+  ${EndIf}
+  ${If} $ExitCode = ${NEMUSUZU_EXIT_SUCCESS_REBOOT_REQUIRED}
+  ${OrIf} $ExitCode = ${NEMUSUZU_EXIT_SUCCESS_REBOOT_INITIATED}
     DetailPrint "$(DETAIL_RESTART)"
-  ${ElseIf} $ExitCode = ${EXIT_CANCELLED}
+  ${ElseIf} $ExitCode = ${NEMUSUZU_EXIT_USER_EXIT}
     Quit
   ${ElseIf} $ExitCode <> 0
     !insertmacro Stop $ExitCode "$(MSG_PACKAGE_FAILED)"
