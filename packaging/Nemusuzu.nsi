@@ -40,6 +40,7 @@ ShowInstDetails show
   !finalize '${SIGN} "%1"' = 0
 !endif
 
+!define /math NSIS_MAX_STRLEN_LESS_ONE ${NSIS_MAX_STRLEN} - 1
 ; The package cache and the logs, under the all-users application data.
 !define CACHE_FOLDER "Package Cache"
 !define LOG_FOLDER "Logs"
@@ -148,10 +149,11 @@ Function NewestInstalledVersion
     ${EndIf}
     IntOp $1 $1 + 1
   ${Loop}
+  StrCpy $0 $3
+  Pop $3
   Pop $2
   Pop $1
-  Pop $0
-  Exch $3
+  Exch $0
 FunctionEnd
 
 ; Makes BASE\RELATIVE a folder of ours, level by level below BASE: a link or
@@ -238,15 +240,16 @@ Function MakeProtectedFolder
     System::Call 'kernel32::CloseHandle(p r3)'
   ${Loop}
   System::Call 'kernel32::LocalFree(p r4)'
+  StrCpy $0 $7
+  Pop $7
   Pop $6
   Pop $5
   Pop $4
   Pop $3
   Pop $2
-  StrCpy $0 $7
-  Pop $7
-  Pop $1
   Exch $0
+  Exch
+  Pop $1
 FunctionEnd
 
 ; The SHA-256 of a file (lower-case hex) followed by "/" and its size, or ""
@@ -410,8 +413,9 @@ Function Contains
   Pop $4
   Pop $3
   Pop $2
-  Pop $1
   Exch $0
+  Exch
+  Pop $1
 FunctionEnd
 
 ; ================================================================ the command line
@@ -492,6 +496,13 @@ Function ReadCommandLine
       ${OrIf} $1 == 1
       ${OrIf} $2 == 1
         StrCpy $Refusal "$(MSG_BAD_FOLDER_SWITCH)"
+        ; A /S after it still means that nobody is there to answer a box.
+        ${Contains} "$ChosenFolder " " /S " $1
+        ${Contains} "$ChosenFolder " " /s " $2
+        ${If} $1 == 1
+        ${OrIf} $2 == 1
+          SetSilent silent
+        ${EndIf}
       ${EndIf}
       ${ExitDo}
     ${EndIf}
@@ -683,31 +694,15 @@ Section "Install"
   ${AndIf} $ShownFolder != ""
     StrCpy $ChosenFolder $INSTDIR
   ${EndIf}
-
   ; The log: where the caller said, else in a folder of ours that users
   ; cannot write (SYSTEM's temporary folder is C:\Windows\Temp, which they can).
   StrCpy $Log $ChosenLog
   ${If} $Log == ""
-    ${MakeProtectedFolder} $APPDATA "${NEMUSUZU_DATA_FOLDER}\${LOG_FOLDER}" $0
-    ${If} $0 != ""
-      !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_FOLDER_NOT_OURS)"
-    ${EndIf}
     StrCpy $Log "$APPDATA\${NEMUSUZU_DATA_FOLDER}\${LOG_FOLDER}\${LOG_FILE}"
   ${EndIf}
-
-  ; The package, run from a lasting copy: Windows keeps none with its files,
+  ; The package runs from a lasting copy: Windows keeps none with its files,
   ; and a repair reads them from where the install ran.
-  DetailPrint "$(DETAIL_CACHING)"
-  ${MakeProtectedFolder} $APPDATA "${NEMUSUZU_DATA_FOLDER}\${CACHE_FOLDER}" $0
-  ${If} $0 != ""
-    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_FOLDER_NOT_OURS)"
-  ${EndIf}
-  ${CachePackage} "$APPDATA\${NEMUSUZU_DATA_FOLDER}\${CACHE_FOLDER}" $1
-  ${If} $1 == busy
-    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_ALREADY_RUNNING} "$(MSG_BUSY)"
-  ${ElseIf} $1 == ""
-    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_CACHE_FAILED)"
-  ${EndIf}
+  StrCpy $1 "$APPDATA\${NEMUSUZU_DATA_FOLDER}\${CACHE_FOLDER}"
 
   ; Only what was chosen; the package's remembered choices stand otherwise.
   StrCpy $2 ""
@@ -727,19 +722,49 @@ Section "Install"
   ${If} ${Silent}
     StrCpy $3 /qn
   ${EndIf}
+  StrCpy $2 '"$SYSDIR\msiexec.exe" /i "$1\${CACHED_PACKAGE}" $3 /norestart /l*v "$Log"$2'
+  ; NSIS cuts a longer text short without a word.
+  StrLen $3 $2
+  ${If} $3 >= ${NSIS_MAX_STRLEN_LESS_ONE}
+    !insertmacro Stop ${NEMUSUZU_EXIT_INVALID_COMMAND_LINE} "$(MSG_LINE_TOO_LONG)"
+  ${EndIf}
+
+  ${If} $ChosenLog == ""
+    ${MakeProtectedFolder} $APPDATA "${NEMUSUZU_DATA_FOLDER}\${LOG_FOLDER}" $0
+    ${If} $0 != ""
+      !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_FOLDER_NOT_OURS)"
+    ${EndIf}
+  ${EndIf}
+  DetailPrint "$(DETAIL_CACHING)"
+  ${MakeProtectedFolder} $APPDATA "${NEMUSUZU_DATA_FOLDER}\${CACHE_FOLDER}" $0
+  ${If} $0 != ""
+    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_FOLDER_NOT_OURS)"
+  ${EndIf}
+  ${CachePackage} $1 $0
+  ${If} $0 == busy
+    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_ALREADY_RUNNING} "$(MSG_BUSY)"
+  ${ElseIf} $0 == ""
+    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_CACHE_FAILED)"
+  ${EndIf}
+
   DetailPrint "$(DETAIL_RUNNING)"
   ClearErrors
-  ExecWait '"$SYSDIR\msiexec.exe" /i "$1" $3 /norestart /l*v "$Log"$2' $ExitCode
+  ExecWait $2 $ExitCode
+  StrCpy $4 started
   ${If} ${Errors}
+    StrCpy $4 ""
+    StrCpy $ExitCode ${NEMUSUZU_EXIT_INSTALL_FAILURE}
+  ${EndIf}
+  ; A copy that no installed product uses goes (the product's own removes
+  ; it at its uninstall).
+  System::Call 'msi::MsiQueryProductStateW(w "${PRODUCT_CODE}") i .r3'
+  ${If} $3 <> 5 ; INSTALLSTATE_DEFAULT
+    Delete $0
+  ${EndIf}
+  ${If} $4 != started
     !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_NO_MSIEXEC)"
   ${EndIf}
   SetErrorLevel $ExitCode
-  ; A copy that no installed product uses goes (the product's own removes
-  ; it at its uninstall).
-  System::Call 'msi::MsiQueryProductStateW(w "${PRODUCT_CODE}") i .r0'
-  ${If} $0 <> 5 ; INSTALLSTATE_DEFAULT
-    Delete $1
-  ${EndIf}
   ${If} $ExitCode = ${NEMUSUZU_EXIT_SUCCESS_REBOOT_REQUIRED}
   ${OrIf} $ExitCode = ${NEMUSUZU_EXIT_SUCCESS_REBOOT_INITIATED}
     DetailPrint "$(DETAIL_RESTART)"

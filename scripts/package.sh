@@ -10,7 +10,7 @@
 #
 # Signing (optional): with NEMUSUZU_SIGN_PFX (a PKCS#12 file) and
 # NEMUSUZU_SIGN_PASSWORD_FILE (a file holding its password) set, the program,
-# the setup program, its uninstaller and the Windows Installer package are signed with Authenticode
+# the Windows Installer package and then the setup program around it are signed with Authenticode
 # (SHA-256); NEMUSUZU_SIGN_TIMESTAMP_URL adds a time stamp from that server.
 # The password is only ever read from its file, by osslsigncode itself.
 . "$(dirname "$0")/common.sh"
@@ -47,13 +47,14 @@ zip="$ROOT/dist/Nemusuzu-$version.zip"
 python3 "$ROOT/scripts/make-zip.py" "$zip" "$epoch" \
   "$stage/Nemusuzu.exe" "$stage/README-ja.txt" "$stage/NOTICES.txt" "$stage/SHA256SUMS"
 
-step "building the setup program"
-setup="$ROOT/dist/Nemusuzu-$version-setup.exe"
-bash "$ROOT/packaging/make-installer.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$setup"
-
 step "building the Windows Installer package"
 msi="$ROOT/dist/Nemusuzu-$version.msi"
 bash "$ROOT/packaging/make-msi.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$msi"
+
+# The setup program carries the package as published: signed first, when signed.
+step "building the setup program"
+setup="$ROOT/dist/Nemusuzu-$version-setup.exe"
+bash "$ROOT/packaging/make-installer.sh" "${sign[@]}" "$NEMUSUZU_FACTS_NSH" "$msi" "$setup"
 (cd "$ROOT/dist" && sha256sum "$(basename "$zip")" "$(basename "$setup")" "$(basename "$msi")" >SHA256SUMS)
 
 # The winget manifests, from the files as published (signed, when signed).
