@@ -240,6 +240,41 @@ TEST_F(SetupProgramTest, LogGoesWhereTheSwitchSays)
     ExpectThePackageInstalled();
 }
 
+// What someone left in our folders is not trusted: a file in the place of
+// the log folder goes and the folder is made, a file in the place of the
+// cached package is replaced by the checked copy. (A link in the place of a
+// folder would be removed the same way; Wine 8's CreateSymbolicLinkW makes
+// nothing, so it cannot be planted here.)
+TEST_F(SetupProgramTest, FilesPlantedInOurFoldersAreNotTrusted)
+{
+    const std::string planted = "not the package\r\n";
+    PutFiles(DataFolder(), {{L"Logs", planted}});
+    PutFiles(CacheFolder(), {{L"Nemusuzu-" + Version() + L".msi", planted}});
+    ASSERT_EQ(Setup(L"/S"), kMsiSuccess);
+    ExpectThePackageInstalled();
+    EXPECT_TRUE(Bytes(CachedPackage(Version())) == Bytes(Package())) << "the planted package stayed";
+    EXPECT_FALSE(LogLines(ReadLog(DefaultLog()), L"INSTALLDIR").empty()) << "no log in " << Printable(DefaultLog());
+}
+
+// Two setup programs at once: each writes its own copy and renames it into
+// place, so neither runs a half-written package. Windows Installer's lock
+// makes the second wait or end with 1618; Wine 8 has none and runs both.
+TEST_F(SetupProgramTest, TwoSetupProgramsAtOnceLeaveOneWholeInstall)
+{
+    ChildProgram first, second;
+    first.StartWithArguments(L"/S", CurrentSetup());
+    second.StartWithArguments(L"/S", CurrentSetup());
+    ASSERT_TRUE(first.WaitForExit(kSetupTimeout));
+    ASSERT_TRUE(second.WaitForExit(kSetupTimeout));
+    std::cout << "two at once ended with " << first.ExitCode() << " and " << second.ExitCode() << "\n";
+    for (const DWORD code : {first.ExitCode(), second.ExitCode()})
+        EXPECT_TRUE(code == kMsiSuccess || code == 1618) << code;
+    ExpectThePackageInstalled();
+    EXPECT_EQ(FolderEntries(CacheFolder()), std::set<std::wstring>{L"Nemusuzu-" + Version() + L".msi"})
+        << Listing(FolderEntries(CacheFolder()));
+    EXPECT_TRUE(Bytes(CachedPackage(Version())) == Bytes(Package()));
+}
+
 // Without an administrator's token the setup program ends at once with 740:
 // msiexec /qn would fail half-way, never asking for elevation. The token is
 // the driver's own with the Administrators group for deny only, as a UAC
