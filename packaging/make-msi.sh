@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Windows Installer package: make-msi-tables.py writes the tables
+# Builds the Windows Installer package: msi/make-msi-tables.py writes the tables
 # (IDT, code page 932) and stages the files, gcab packs them with fixed file
 # times, and Wine's own 64-bit msidb imports the tables and adds the cabinet.
 # (msitools' writers crash on the product name; see README.md.)
-# Usage: make-msi.sh [--sign] PROGRAM.exe TEXTS_DIR OUT.msi [VERSION]
-# TEXTS_DIR holds README-ja.txt and NOTICES.txt as stage-texts.sh writes them.
-# The product's facts come from the build (scripts/product-facts.sh);
-# VERSION defaults to theirs; a test passes a lower one
-# (differing in one of the first three numbers) to build an older package.
+# Usage: make-msi.sh [--sign] PROGRAM.exe TEXTS_DIR ACTIONS.dll OUT.msi
+# TEXTS_DIR holds README-ja.txt and NOTICES.txt as stage-texts.sh writes them;
+# ACTIONS.dll is the package's custom actions (NemusuzuSetupActions.dll).
+# The product's facts come from the build (scripts/product-facts.sh).
 # --sign signs the package with sign-file.sh (the settings package.sh reads).
 # msidb runs in a Wine prefix of its own, made once: NEMUSUZU_MSIDB_PREFIX,
 # by default msidb-prefix in the build folder (BUILD_DIR, else build/).
@@ -16,16 +15,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 sign=no
 if [ "${1:-}" = --sign ]; then sign=yes; shift; fi
-program=$1 texts=$2 out=$3
+program=$1 texts=$2 actions=$3 out=$4
 . "$root/scripts/product-facts.sh"
-version=${4:-$NEMUSUZU_VERSION}
 mkdir -p "$(dirname "$out")"
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 "$here/make-msi-tables.py" "$work" "$version" "$NEMUSUZU_FACTS_JSON" "$program" "$texts" \
-  "$root/resources/Nemusuzu.ico"
+python3 "$here/msi/make-msi-tables.py" "$work" "$NEMUSUZU_FACTS_JSON" "$program" "$texts" \
+  "$root/resources/Nemusuzu.ico" "$actions"
 
 # The cabinet's entries carry a fixed time, so two builds are identical.
 touch -d @315532800 "$work"/cab/*

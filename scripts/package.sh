@@ -16,7 +16,7 @@
 . "$(dirname "$0")/common.sh"
 step "installing what is missing"
 "$ROOT/scripts/install-deps.sh"
-build_all Nemusuzu
+build_all Nemusuzu nemusuzu_setup_actions
 
 # The product's facts, as the build wrote them from product/facts.json.
 . "$ROOT/scripts/product-facts.sh"
@@ -49,7 +49,8 @@ python3 "$ROOT/scripts/make-zip.py" "$zip" "$epoch" \
 
 step "building the Windows Installer package"
 msi="$ROOT/dist/Nemusuzu-$version.msi"
-bash "$ROOT/packaging/make-msi.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" "$msi"
+bash "$ROOT/packaging/make-msi.sh" "${sign[@]}" "$stage/Nemusuzu.exe" "$stage" \
+  "$BUILD_DIR/src/setupactions/NemusuzuSetupActions.dll" "$msi"
 
 # The setup program carries the package as published: signed first, when signed.
 step "building the setup program"

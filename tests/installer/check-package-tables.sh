@@ -16,9 +16,9 @@ bad() { echo "FAIL: $*"; fail=1; }
 
 tables=$(msiinfo tables "$msi" | sort | paste -sd ' ')
 expected=$(printf '%s\n' _SummaryInformation _ForceCodepage AdminExecuteSequence AdminUISequence \
-  AdvtExecuteSequence AppSearch Component CustomAction Directory Feature FeatureComponents File Icon \
-  InstallExecuteSequence InstallUISequence LaunchCondition Media Property RegLocator Registry RemoveFile \
-  Shortcut Upgrade | sort | paste -sd ' ')
+  AdvtExecuteSequence AppSearch Binary Component CreateFolder CustomAction Directory Feature FeatureComponents \
+  File Icon InstallExecuteSequence InstallUISequence LaunchCondition LockPermissions Media MsiFileHash Property \
+  RegLocator Registry RemoveFile Shortcut Upgrade | sort | paste -sd ' ')
 echo "tables: $tables"
 [ "$tables" = "$expected" ] || bad "the tables are not: $expected"
 

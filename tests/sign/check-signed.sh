@@ -7,11 +7,12 @@
 # as package.sh signs it, and the setup program around that signed package,
 # signed too; verifies both and installs through the setup program silently
 # in a fresh prefix.
-# Usage: check-signed.sh NEMUSUZU.exe E2E_DRIVER.exe WORK_FOLDER INSTALLER_DRIVER.exe TEXTS_DIR SITE_HOST
+# Usage: check-signed.sh NEMUSUZU.exe E2E_DRIVER.exe WORK_FOLDER INSTALLER_DRIVER.exe TEXTS_DIR SITE_HOST ACTIONS.dll
+# ACTIONS.dll is the package's custom actions.
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-program=$1 driver=$2 work=$3 installer_driver=$4 texts=$5 host=$6
+program=$1 driver=$2 work=$3 installer_driver=$4 texts=$5 host=$6 actions=$7
 rm -rf "$work"
 mkdir -p "$work"
 umask 077
@@ -33,7 +34,7 @@ bash "$here/../e2e/run-e2e.sh" "$driver" "$work/Nemusuzu.exe" "$work/e2e.trace.l
   --gtest_filter=DialogTest.ShowsTheQuestionWithItsTexts
 
 echo "the Windows Installer package, signed:"
-bash "$here/../../packaging/make-msi.sh" --sign "$work/Nemusuzu.exe" "$texts" "$work/Nemusuzu.msi"
+bash "$here/../../packaging/make-msi.sh" --sign "$work/Nemusuzu.exe" "$texts" "$actions" "$work/Nemusuzu.msi"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu.msi" | grep -E "Message digest algorithm|Signature verification"
 
 echo "the setup program around the signed package, signed:"

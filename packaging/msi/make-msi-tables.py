@@ -1,0 +1,368 @@
+#!/usr/bin/env python3
+"""Writes the Windows Installer package's tables as IDT files (code page 932,
+CR LF) and stages the files for its cabinet, for make-msi.sh to pack.
+
+Usage: make-msi-tables.py WORK FACTS.json PROGRAM.exe TEXTS_DIR ICON.ico ACTIONS.dll
+
+FACTS.json is the product's facts as the build writes them. WORK receives
+the .idt files, the streams (Icon/, Binary/), cab/ with the files named by
+their File table keys, tables.txt (the IDT files in the order msidb imports
+them) and cab-order.txt. The tables' columns are in schema.py; here are
+their rows. Only the standard library is used.
+"""
+import hashlib
+import json
+import os
+import re
+import shutil
+import struct
+import sys
+import uuid
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import schema  # noqa: E402
+
+ICON = "Nemusuzu.ico"
+CABINET = "Nemusuzu.cab"
+ACTIONS = "NemusuzuSetupActions"
+# Windows Installer's own: a removal of the whole product, which also holds
+# for an older product that a major upgrade removes.
+REMOVING = 'REMOVE~="ALL"'
+# 0x10000000 GENERIC_ALL; 0xA0000000 GENERIC_READ | GENERIC_EXECUTE, as the
+# signed 4-byte number that the column holds.
+GENERIC_ALL = 0x10000000
+GENERIC_READ_EXECUTE = 0xA0000000 - (1 << 32)
+
+
+class Product:
+    """The facts, and the codes derived from them."""
+
+    def __init__(self, facts):
+        self.facts = facts
+        self.version = facts["versionString"]
+        self.namespace = uuid.UUID(facts["codeNamespace"])
+
+    def code(self, text):
+        return "{%s}" % str(uuid.uuid5(self.namespace, text)).upper()
+
+    @property
+    def product_code(self):
+        # A new ProductCode for each version: every release is a major upgrade.
+        return self.code("product " + self.version)
+
+    def component_code(self, name):
+        # Of the name alone, so a component keeps its code in every version.
+        return self.code("component " + name)
+
+    @property
+    def cached_package(self):
+        # The name that the setup program gives its copy in the package cache.
+        return "%s-%s.msi" % (self.facts["releaseName"], self.version)
+
+
+def short_name(name, taken):
+    """The 8.3 name Windows Installer wants before a long one, "SHORT|long"."""
+    base, dot, ext = name.rpartition(".")
+    if not dot:
+        base, ext = name, ""
+    if re.match(r"^[A-Za-z0-9_]{1,8}$", base) and (not ext or re.match(r"^[A-Za-z0-9_]{1,3}$", ext)):
+        return name
+    stem = re.sub(r"[^A-Za-z0-9_]", "", base).upper()[:6] or "FILE"
+    for n in range(1, 10):
+        candidate = "%s~%d%s" % (stem, n, "." + ext.upper()[:3] if ext else "")
+        if candidate not in taken:
+            taken.add(candidate)
+            return "%s|%s" % (candidate, name)
+    raise SystemExit("no short name for " + name)
+
+
+def file_key(name):
+    return re.sub(r"[^A-Za-z0-9_.]", "_", name)
+
+
+def file_hash(data):
+    """MsiFileHash's four parts: the MD5 as four signed little-endian numbers."""
+    return struct.unpack("<4i", hashlib.md5(data).digest())
+
+
+def sequence(*rows):
+    return [dict(Action=a, Condition=c, Sequence=n) for a, c, n in rows]
+
+
+def tables_for(product, files):
+    """Every table's rows. `files` is [(name, bytes, is_program)]."""
+    f = product.facts
+    version = product.version
+    upgrade_code = f["upgradeCode"]
+    own_key = f["registryKey"]
+    program_key = file_key(f["programFile"])
+    taken = set()
+    t = {}
+
+    # ---------------------------------------------------------------- folders
+    # The data folder (dataFolder, under the all-users application data)
+    # holds the package cache that the setup program fills.
+    data_dirs, parent = [], "CommonAppDataFolder"
+    for n, part in enumerate(f["dataFolder"].split("\\"), start=1):
+        data_dirs.append(dict(Directory="DATAFOLDER%d" % n, Directory_Parent=parent,
+                              DefaultDir=short_name(part, taken)))
+        parent = "DATAFOLDER%d" % n
+    data_dirs.append(dict(Directory="PACKAGECACHE", Directory_Parent=parent,
+                          DefaultDir=short_name("Package Cache", taken)))
+    t["Directory"] = [
+        dict(Directory="TARGETDIR", DefaultDir="SourceDir"),
+        dict(Directory="ProgramFilesFolder", Directory_Parent="TARGETDIR", DefaultDir="."),
+        dict(Directory="KIRNAVO", Directory_Parent="ProgramFilesFolder", DefaultDir=f["makerFolder"]),
+        dict(Directory="INSTALLDIR", Directory_Parent="KIRNAVO", DefaultDir=f["productFolder"]),
+        dict(Directory="ProgramMenuFolder", Directory_Parent="TARGETDIR", DefaultDir="."),
+        dict(Directory="DesktopFolder", Directory_Parent="TARGETDIR", DefaultDir="."),
+        dict(Directory="CommonAppDataFolder", Directory_Parent="TARGETDIR", DefaultDir="."),
+    ] + data_dirs
+
+    # ---------------------------------------------------------------- files
+    # One file a component, the file its key path. 512: vital.
+    t["File"], t["Component"], t["MsiFileHash"] = [], [], []
+    for n, (name, data, is_program) in enumerate(files, start=1):
+        key = file_key(name)
+        t["Component"].append(dict(Component="C_" + key, ComponentId=product.component_code(name),
+                                   Directory_="INSTALLDIR", Attributes=0, KeyPath=key))
+        t["File"].append(dict(File=key, Component_="C_" + key, FileName=short_name(name, taken), FileSize=len(data),
+                              Version=version if is_program else None, Language="1041" if is_program else None,
+                              Attributes=512, Sequence=n))
+        if not is_program:
+            # Without a hash, a repair could not tell a changed text from ours.
+            parts = file_hash(data)
+            t["MsiFileHash"].append(dict(File_=key, Options=0, HashPart1=parts[0], HashPart2=parts[1],
+                                         HashPart3=parts[2], HashPart4=parts[3]))
+
+    # Components without files: each has a registry value of its own as key
+    # path. Root -1 is HKLM in a per-machine install; the shortcuts' key paths
+    # are of that kind, as Windows Installer wants for shortcuts (ICE38, ICE43).
+    t["Component"] += [
+        # The maker's folder, the remembered folder and the package cache.
+        dict(Component="C_MakerFolder", ComponentId=product.component_code("maker folder"), Directory_="KIRNAVO",
+             Attributes=4, KeyPath="R_MakerFolder"),
+        dict(Component="C_StartMenuShortcut", ComponentId=product.component_code("start menu shortcut"),
+             Directory_="ProgramMenuFolder", Attributes=4, KeyPath="R_StartMenuShortcut"),
+        # On request. Wine reads a component's condition again at removal,
+        # so it holds then too, or the shortcut would stay.
+        dict(Component="C_DesktopShortcut", ComponentId=product.component_code("desktop shortcut"),
+             Directory_="DesktopFolder", Attributes=4, Condition="DESKTOP_SHORTCUT=1 OR " + REMOVING,
+             KeyPath="R_DesktopShortcut"),
+        # A folder the install makes gets Program Files' permissions
+        # (LockPermissions): outside Program Files it would otherwise
+        # inherit a parent's that any user may write.
+        dict(Component="C_NewFolder", ComponentId=product.component_code("new folder"), Directory_="INSTALLDIR",
+             Attributes=0, Condition="NEMUSUZU_NEW_FOLDER=1 OR " + REMOVING),
+    ]
+    # The maker's folder too, after INSTALLDIR: Wine removes the folders of
+    # CreateFolder after RemoveFile's rows have run, and would leave it.
+    t["CreateFolder"] = [dict(Directory_="INSTALLDIR", Component_="C_NewFolder"),
+                         dict(Directory_="KIRNAVO", Component_="C_NewFolder")]
+    t["LockPermissions"] = [
+        dict(LockObject="INSTALLDIR", Table="CreateFolder", User=user, Permission=permission)
+        for user, permission in [("Administrators", GENERIC_ALL), ("SYSTEM", GENERIC_ALL),
+                                 ("Users", GENERIC_READ_EXECUTE)]
+    ]
+    t["Feature"] = [dict(Feature="Main", Title=f["shortcutName"], Display=0, Level=1, Directory_="INSTALLDIR",
+                         Attributes=0)]
+    t["FeatureComponents"] = [dict(Feature_="Main", Component_=c["Component"]) for c in t["Component"]]
+    t["Media"] = [dict(DiskId=1, LastSequence=len(files), Cabinet="#" + CABINET)]
+    t["Icon"] = [dict(Name=ICON, Data=ICON)]
+    t["Binary"] = [dict(Name=ACTIONS, Data=ACTIONS)]
+
+    shortcut = "NEMUSUZU|" + f["shortcutName"]
+    t["Shortcut"] = [
+        dict(Shortcut="S_StartMenu", Directory_="ProgramMenuFolder", Name=shortcut, Component_="C_StartMenuShortcut",
+             Target="[#%s]" % program_key, WkDir="INSTALLDIR"),
+        dict(Shortcut="S_Desktop", Directory_="DesktopFolder", Name=shortcut, Component_="C_DesktopShortcut",
+             Target="[#%s]" % program_key, WkDir="INSTALLDIR"),
+    ]
+
+    # ---------------------------------------------------------------- remembered choices
+    # Strings, read back by AppSearch as they were written (a DWORD would
+    # come back as "#1").
+    t["Registry"] = [
+        dict(Registry="R_MakerFolder", Root=2, Key=own_key, Name="MakerFolder", Value="1",
+             Component_="C_MakerFolder"),
+        dict(Registry="R_InstallFolder", Root=2, Key=own_key, Name="InstallFolder", Value="[INSTALLDIR]",
+             Component_="C_MakerFolder"),
+        dict(Registry="R_StartMenuShortcut", Root=-1, Key=own_key, Name="StartMenuShortcut", Value="1",
+             Component_="C_StartMenuShortcut"),
+        dict(Registry="R_DesktopShortcut", Root=-1, Key=own_key, Name="DesktopShortcut", Value="1",
+             Component_="C_DesktopShortcut"),
+    ]
+    t["AppSearch"] = [dict(Property="REMEMBERED_FOLDER", Signature_="RememberedFolder"),
+                      dict(Property="REMEMBERED_DESKTOP", Signature_="RememberedDesktop")]
+    # 2: the raw value. The folder's rules are the custom action's, not a
+    # search's: it is read whatever it names.
+    t["RegLocator"] = [dict(Signature_="RememberedFolder", Root=2, Key=own_key, Name="InstallFolder", Type=2),
+                       dict(Signature_="RememberedDesktop", Root=2, Key=own_key, Name="DesktopShortcut", Type=2)]
+
+    # 2: on removal. The folders go only when empty: a file of the user's
+    # own keeps them. Of the package cache, this version's copy only: inside
+    # a major upgrade the older product removes its own, and the newer one's
+    # copy stays.
+    t["RemoveFile"] = [
+        dict(FileKey="RF_InstallFolder", Component_="C_MakerFolder", DirProperty="INSTALLDIR", InstallMode=2),
+        dict(FileKey="RF_MakerFolder", Component_="C_MakerFolder", DirProperty="KIRNAVO", InstallMode=2),
+        dict(FileKey="RF_CachedPackage", Component_="C_MakerFolder", FileName=product.cached_package,
+             DirProperty="PACKAGECACHE", InstallMode=2),
+    ] + [dict(FileKey="RF_" + d["Directory"], Component_="C_MakerFolder", DirProperty=d["Directory"], InstallMode=2)
+         for d in data_dirs]
+
+    # ---------------------------------------------------------------- versions
+    # Older versions are removed (a major upgrade), a newer one only found,
+    # and refused by the launch condition. Neither range holds this version
+    # (both bounds exclusive): Windows Installer compares only three numbers,
+    # and the build refuses a fourth other than 0, so the same version again
+    # is this product's maintenance.
+    t["Upgrade"] = [
+        dict(UpgradeCode=upgrade_code, VersionMax=version, Attributes=1, ActionProperty="OLDER_FOUND"),
+        dict(UpgradeCode=upgrade_code, VersionMin=version, Attributes=2, ActionProperty="NEWER_FOUND"),
+    ]
+    t["LaunchCondition"] = [dict(
+        Condition="Installed OR NOT NEWER_FOUND",
+        Description="より新しいバージョンの %s がインストールされています。このバージョン ([ProductVersion]) は"
+                    "インストールできません。何も変更していません。" % f["productName"])]
+
+    # ---------------------------------------------------------------- custom actions
+    # 1: a function of a DLL in the Binary table, immediate; 3073 = 1 + 1024
+    # (deferred) + 2048 (not impersonated: as the service, which writes the
+    # files). 51: sets a property from formatted text.
+    t["CustomAction"] = [
+        dict(Action="RememberDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="[REMEMBERED_DESKTOP]"),
+        dict(Action="ChooseInstallFolder", Type=1, Source=ACTIONS, Target="ChooseInstallFolder"),
+        dict(Action="CheckInstallFolder", Type=1, Source=ACTIONS, Target="CheckInstallFolder"),
+        dict(Action="CheckInstallFolderFinal", Type=3073, Source=ACTIONS, Target="CheckInstallFolderFinal"),
+        dict(Action="QueueFilesInUse", Type=3073, Source=ACTIONS, Target="QueueFilesInUse"),
+    ]
+    # The command line wins: a remembered choice fills only what it left empty.
+    choices = (("FindRelatedProducts", None, 25), ("AppSearch", None, 50),
+               ("RememberDesktopShortcut", "NOT DESKTOP_SHORTCUT AND REMEMBERED_DESKTOP", 60),
+               ("ChooseInstallFolder", None, 70), ("LaunchConditions", None, 100))
+    costing = (("CostInitialize", None, 800), ("FileCost", None, 900), ("CostFinalize", None, 1000),
+               # Removal is never refused.
+               ("CheckInstallFolder", "NOT (%s)" % REMOVING, 1010))
+    t["InstallExecuteSequence"] = sequence(
+        *choices, ("ValidateProductID", None, 700), *costing,
+        ("MigrateFeatureStates", None, 1200),
+        ("InstallValidate", None, 1400),
+        ("InstallInitialize", None, 1500),
+        # The older version goes first, inside this install's transaction.
+        ("RemoveExistingProducts", None, 1510),
+        ("ProcessComponents", None, 1600),
+        ("UnpublishFeatures", None, 1800),
+        ("RemoveRegistryValues", None, 2600),
+        ("RemoveShortcuts", None, 3200),
+        # Once more, as the service, on the final path, right before files
+        # are written.
+        ("CheckInstallFolderFinal", "NOT (%s)" % REMOVING, 3400),
+        ("RemoveFiles", None, 3500),
+        # A file of ours still there (in use) goes at the restart, and the
+        # install says so (3010).
+        ("QueueFilesInUse", REMOVING, 3510),
+        ("RemoveFolders", None, 3600),
+        ("CreateFolders", None, 3700),
+        ("InstallFiles", None, 4000),
+        ("CreateShortcuts", None, 4500),
+        ("WriteRegistryValues", None, 5000),
+        ("RegisterUser", None, 6000),
+        ("RegisterProduct", None, 6100),
+        ("PublishFeatures", None, 6300),
+        ("PublishProduct", None, 6400),
+        ("InstallFinalize", None, 6600))
+    t["InstallUISequence"] = sequence(
+        *choices, ("ValidateProductID", None, 700), *costing,
+        ("MigrateFeatureStates", None, 1200), ("ExecuteAction", None, 1300))
+    # Advertising, as Group Policy's assignment to computers runs it: no
+    # custom action of a DLL there (ICE72); the install itself runs later
+    # through InstallExecuteSequence.
+    t["AdvtExecuteSequence"] = sequence(
+        ("CostInitialize", None, 800), ("CostFinalize", None, 1000), ("InstallValidate", None, 1400),
+        ("InstallInitialize", None, 1500), ("CreateShortcuts", None, 4500), ("RegisterClassInfo", None, 4600),
+        ("RegisterExtensionInfo", None, 4700), ("RegisterProgIdInfo", None, 4800), ("PublishComponents", None, 6200),
+        ("PublishFeatures", None, 6300), ("PublishProduct", None, 6400), ("InstallFinalize", None, 6600))
+    t["AdminExecuteSequence"] = sequence(
+        ("CostInitialize", None, 800), ("FileCost", None, 900), ("CostFinalize", None, 1000),
+        ("InstallValidate", None, 1400), ("InstallInitialize", None, 1500), ("InstallAdminPackage", None, 3900),
+        ("InstallFiles", None, 4000), ("InstallFinalize", None, 6600))
+    t["AdminUISequence"] = sequence(
+        ("CostInitialize", None, 800), ("FileCost", None, 900), ("CostFinalize", None, 1000),
+        ("ExecuteAction", None, 1300))
+
+    # ---------------------------------------------------------------- properties
+    # Secure: the properties that the client may hand to the service. Ours
+    # that change the install, the Upgrade table's, and the remembered ones.
+    secure = (["INSTALLDIR", "DESKTOP_SHORTCUT", "NEMUSUZU_NEW_FOLDER"]
+              + [u["ActionProperty"] for u in t["Upgrade"]] + [a["Property"] for a in t["AppSearch"]])
+    t["Property"] = [dict(Property=name, Value=value) for name, value in [
+        ("ProductCode", product.product_code),
+        ("UpgradeCode", upgrade_code),
+        ("ProductName", f["productName"]),
+        ("Manufacturer", f["companyName"]),
+        ("ProductVersion", version),
+        ("ProductLanguage", "1041"),
+        ("ALLUSERS", "1"),
+        ("ARPPRODUCTICON", ICON),
+        ("ARPURLINFOABOUT", "https://%s/" % f["siteHost"]),
+        ("ARPNOMODIFY", "1"),
+        ("SecureCustomProperties", ";".join(secure)),
+    ]]
+    return t
+
+
+def summary_rows(product, content):
+    f = product.facts
+    return [dict(PropertyId=n, Value=v) for n, v in [
+        (1, 932),
+        (2, "インストール データベース"),
+        (3, f["productName"]),
+        (4, f["companyName"]),
+        (5, "Installer, MSI, " + f["shortcutName"]),
+        (6, "%s %s のインストール データベースです。" % (f["productName"], product.version)),
+        (7, "Intel;1041"),
+        # The package code changes with anything in the package, and only then.
+        (9, product.code("package " + content)),
+        (14, 200),
+        (15, 2),  # compressed files, long names
+        (19, 2),
+    ]]
+
+
+def main(argv):
+    work, facts_path, program, texts, icon, actions = argv[1:7]
+    with open(facts_path, encoding="utf-8") as facts_file:
+        product = Product(json.load(facts_file))
+    files = []
+    for entry in product.facts["installedFiles"]:
+        origin = {"program": program, "texts": os.path.join(texts, entry["name"])}[entry["source"]]
+        with open(origin, "rb") as f:
+            files.append((entry["name"], f.read(), entry["source"] == "program"))
+
+    tables = tables_for(product, files)
+    content = hashlib.sha256()
+    for folder, name, source in [("cab", file_key(n), d) for n, d, _ in files] + [
+            ("Icon", ICON, open(icon, "rb").read()), ("Binary", ACTIONS, open(actions, "rb").read())]:
+        os.makedirs(os.path.join(work, folder), exist_ok=True)
+        with open(os.path.join(work, folder, name), "wb") as out:
+            out.write(source)
+        content.update(folder.encode() + b"/" + name.encode() + b"\0" + source)
+    texts_of = {name: schema.idt_text(name, rows) for name, rows in tables.items()}
+    for name in sorted(texts_of):
+        content.update(name.encode() + b"\0" + texts_of[name].encode("utf-8"))
+    texts_of["_SummaryInformation"] = schema.idt_text("_SummaryInformation", summary_rows(product, content.hexdigest()))
+
+    for name, text in texts_of.items():
+        with open(os.path.join(work, name + ".idt"), "wb") as out:
+            out.write(text.encode("cp932"))
+    with open(os.path.join(work, "_ForceCodepage.idt"), "wb") as out:
+        out.write(b"\r\n\r\n932\t_ForceCodepage\r\n")
+    with open(os.path.join(work, "tables.txt"), "w") as out:
+        out.write("\n".join(n + ".idt" for n in ["_ForceCodepage"] + sorted(texts_of)) + "\n")
+    with open(os.path.join(work, "cab-order.txt"), "w") as out:
+        out.write("\n".join(row["File"] for row in tables["File"]) + "\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,55 @@
+#pragma once
+// What the folder rules decide on, learned from Windows: the system's
+// folders in every form they are known by, final paths, access lists, and
+// the one check that puts the rules and these facts together.
+#include <string>
+#include <string_view>
+#include <vector>
+#include "FolderRules.h"
+
+namespace folder_facts {
+
+struct SystemFolders {
+    folder_rules::ProtectedFolders kept;
+    // Program Files in both views: a folder inside them keeps their access
+    // list, so the access-list rule leaves it alone.
+    std::vector<std::wstring> programFiles;
+};
+
+// The known folders of this (32-bit) process, the 64-bit view's Program
+// Files and Common Files from the environment Windows gives a 32-bit
+// process, every profile of the profile list, and the final path of each.
+SystemFolders GatherSystemFolders();
+
+// The final path of a folder that need not exist: that of its nearest
+// existing ancestor, with the rest appended, in the ordinary form. Empty
+// when no ancestor opens or the final path has no drive letter.
+struct FinalPath {
+    std::wstring path;
+    bool exists = false;  // the folder itself opened
+};
+FinalPath ResolveFinalPath(std::wstring_view normalPath);
+
+// Empty when there is no such file.
+bool IsFile(std::wstring_view path);
+
+// The owner and access list of an existing folder; false when they cannot be read.
+bool ReadAccessList(std::wstring_view path, folder_rules::AccessList& list);
+
+// The SID of the user this process runs as, when that user is a member of
+// Administrators (the installing administrator); empty otherwise.
+std::wstring AdministratorUserSid();
+
+struct FolderCheck {
+    folder_rules::Verdict verdict = folder_rules::Verdict::Allowed;
+    std::wstring normalPath;  // as given, normalized
+    std::wstring finalPath;   // where it really is
+    bool exists = false;
+};
+// Every rule but the one on foreign files (which needs the package): the
+// path's form, the system's folders on the path as given and on its final
+// path, and for an existing folder outside Program Files its access list.
+FolderCheck CheckFolder(std::wstring_view path, const SystemFolders& folders,
+                        const std::vector<std::wstring>& alsoTrusted);
+
+}  // namespace folder_facts

@@ -1,0 +1,82 @@
+#pragma once
+// The rules a folder must pass before the package writes or removes anything
+// there. Only the decisions live here; FolderFacts gathers what they decide
+// on (final paths, the system's folders, access lists) from Windows.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folder_rules {
+
+enum class Verdict {
+    Allowed,
+    Empty,
+    NotFullPath,     // relative, drive-relative ("C:x") or rooted without a drive ("\x")
+    PrefixForm,      // \\?\, \\.\ or \??\: Win32's parsing is skipped there
+    BadName,         // a device name, a stream, a wildcard, a name Win32 would rewrite
+    DriveRoot,       // C:\ or \\server\share
+    WindowsFolder,   // the Windows folder or anything inside it
+    SystemRoot,      // the root of Program Files, Common Files, ProgramData, Users or a profile
+    Unresolved,      // no existing ancestor could be opened to learn the final path
+    ForeignFile,     // holds a file with one of our names that this product did not install
+    OpenToOthers,    // users other than administrators may write there
+};
+
+// The system's folders a package must keep out of. Each is given in every
+// form it is known by (known folder, environment, final path).
+struct ProtectedFolders {
+    std::vector<std::wstring> windows;  // refused with everything inside
+    std::vector<std::wstring> roots;    // refused themselves; a folder inside is fine
+};
+
+// A full path in Win32's normal form, or why it is none: '\' separators, no
+// empty, "." or ".." parts, no trailing '\', a drive letter in upper case.
+// ".." stops at the root, as Win32 does. Names that Win32 would silently
+// change (a trailing dot or space) are refused rather than rewritten, so
+// what is checked is what gets opened.
+struct NormalPath {
+    Verdict verdict = Verdict::Allowed;
+    std::wstring path;
+};
+NormalPath Normalize(std::wstring_view path);
+
+// Case-insensitive as the file system compares (ordinal, upper-cased).
+bool SamePath(std::wstring_view a, std::wstring_view b);
+// `path` is `folder` or lies inside it; both normalized.
+bool IsInside(std::wstring_view path, std::wstring_view folder);
+// The drive root of a normalized path: "C:" or "\\server\share".
+std::wstring_view RootOf(std::wstring_view path);
+
+// The path rules on one normalized form of the folder.
+Verdict CheckPlace(std::wstring_view normalPath, const ProtectedFolders& folders);
+
+// A path in the form GetFinalPathNameByHandleW gives (\\?\C:\x, \\?\UNC\s\x)
+// turned back into the ordinary form (C:\x, \\s\x); empty for a form with
+// no drive letter (\\?\Volume{...}), which the rules cannot place.
+std::wstring FromFinalPathForm(std::wstring_view finalPath);
+
+// One entry of a folder's access list, as the access-list rule needs it.
+struct AccessEntry {
+    bool allows = true;        // an allow entry; deny entries only take rights away
+    std::uint32_t mask = 0;    // the rights, generic ones not yet mapped
+    std::wstring trustee;      // the SID as text, "S-1-5-32-545"
+};
+struct AccessList {
+    bool hasDacl = true;       // a null DACL gives everyone every right
+    std::wstring owner;        // the owner may always rewrite the list
+    std::vector<AccessEntry> entries;
+};
+
+// SYSTEM, Administrators, TrustedInstaller, and CREATOR OWNER and OWNER
+// RIGHTS (who stand for the owner, checked on its own), plus `alsoTrusted`:
+// the installing administrator's own SID.
+bool IsTrustedTrustee(std::wstring_view sid, const std::vector<std::wstring>& alsoTrusted);
+// Whether anyone but those trusted may add, replace or delete files there, or
+// change who may: an owner not trusted, a null DACL, or an allow entry (for
+// the folder or inherited by what is made in it) that grants an untrusted
+// trustee a write right. Deny entries are not credited: each names one
+// trustee, and telling what they leave to the others needs the whole order.
+bool IsOpenToOthers(const AccessList& list, const std::vector<std::wstring>& alsoTrusted);
+
+}  // namespace folder_rules

@@ -1,0 +1,160 @@
+#include "InstallerSession.h"
+#include <msiquery.h>
+#include "MsiHandles.h"
+
+namespace installer {
+namespace {
+
+std::wstring RecordString(MSIHANDLE record, UINT field)
+{
+    DWORD length = 0;
+    wchar_t empty[1] = L"";
+    if (MsiRecordGetStringW(record, field, empty, &length) != ERROR_MORE_DATA) return {};
+    std::wstring value(length + 1, L'\0');
+    ++length;
+    if (MsiRecordGetStringW(record, field, value.data(), &length) != ERROR_SUCCESS) return {};
+    value.resize(length);
+    return value;
+}
+
+void Message(MSIHANDLE session, INSTALLMESSAGE kind, std::wstring_view text)
+{
+    UniqueMsiHandle record(MsiCreateRecord(1));
+    if (!record) return;
+    std::wstring line(text);
+    // Field 0 is the line's template: "[1]" names the one field, whose text
+    // Windows Installer copies as it is.
+    MsiRecordSetStringW(record.Get(), 0, L"[1]");
+    MsiRecordSetStringW(record.Get(), 1, line.c_str());
+    MsiProcessMessage(session, kind, record.Get());
+}
+
+// "SHORT~1.EXE|Long name.exe": the long name is the one in the folder.
+std::wstring LongName(const std::wstring& fileName)
+{
+    size_t bar = fileName.find(L'|');
+    return bar == std::wstring::npos ? fileName : fileName.substr(bar + 1);
+}
+
+}  // namespace
+
+std::wstring Property(MSIHANDLE session, const wchar_t* name)
+{
+    DWORD length = 0;
+    wchar_t empty[1] = L"";
+    if (MsiGetPropertyW(session, name, empty, &length) != ERROR_MORE_DATA) return {};
+    std::wstring value(length + 1, L'\0');
+    ++length;
+    if (MsiGetPropertyW(session, name, value.data(), &length) != ERROR_SUCCESS) return {};
+    value.resize(length);
+    return value;
+}
+
+void SetProperty(MSIHANDLE session, const wchar_t* name, std::wstring_view value)
+{
+    std::wstring text(value);
+    MsiSetPropertyW(session, name, text.c_str());
+}
+
+std::wstring TargetPath(MSIHANDLE session, const wchar_t* folder)
+{
+    DWORD length = 0;
+    wchar_t empty[1] = L"";
+    if (MsiGetTargetPathW(session, folder, empty, &length) != ERROR_MORE_DATA) return {};
+    std::wstring value(length + 1, L'\0');
+    ++length;
+    if (MsiGetTargetPathW(session, folder, value.data(), &length) != ERROR_SUCCESS) return {};
+    value.resize(length);
+    return value;
+}
+
+void Log(MSIHANDLE session, std::wstring_view text) { Message(session, INSTALLMESSAGE_INFO, text); }
+
+void ShowError(MSIHANDLE session, std::wstring_view text)
+{
+    Log(session, text);
+    Message(session, INSTALLMESSAGE(INSTALLMESSAGE_ERROR | MB_OK | MB_ICONERROR), text);
+}
+
+std::wstring ForMessage(std::wstring_view path)
+{
+    std::wstring text(path);
+    for (wchar_t& c : text) {
+        if (c == L'[') c = L'\uFF3B';
+        if (c == L']') c = L'\uFF3D';
+    }
+    return text;
+}
+
+std::vector<OurFile> ReadOurFiles(MSIHANDLE session)
+{
+    std::vector<OurFile> files;
+    UniqueMsiHandle database(MsiGetActiveDatabase(session));
+    if (!database) return files;
+    UniqueMsiHandle view;
+    if (MsiDatabaseOpenViewW(database.Get(),
+                             L"SELECT `File`.`FileName`, `File`.`Version`, `Component`.`ComponentId` "
+                             L"FROM `File`, `Component` WHERE `File`.`Component_` = `Component`.`Component`",
+                             view.Receive()) != ERROR_SUCCESS ||
+        MsiViewExecute(view.Get(), 0) != ERROR_SUCCESS)
+        return files;
+    for (;;) {
+        UniqueMsiHandle record;
+        if (MsiViewFetch(view.Get(), record.Receive()) != ERROR_SUCCESS) break;
+        OurFile file;
+        file.name = LongName(RecordString(record.Get(), 1));
+        file.versioned = !RecordString(record.Get(), 2).empty();
+        file.componentId = RecordString(record.Get(), 3);
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+std::wstring RegisteredKeyPath(const std::wstring& productCode, const std::wstring& componentId)
+{
+    DWORD length = 0;
+    INSTALLSTATE state = MsiGetComponentPathW(productCode.c_str(), componentId.c_str(), nullptr, &length);
+    if (state != INSTALLSTATE_LOCAL && state != INSTALLSTATE_SOURCE) return {};
+    std::wstring path(length + 1, L'\0');
+    ++length;
+    state = MsiGetComponentPathW(productCode.c_str(), componentId.c_str(), path.data(), &length);
+    if (state != INSTALLSTATE_LOCAL) return {};
+    path.resize(length);
+    return path;
+}
+
+std::vector<std::wstring> ComponentClients(const std::wstring& componentId)
+{
+    std::vector<std::wstring> clients;
+    for (DWORD index = 0;; ++index) {
+        wchar_t product[39] = L"";
+        if (MsiEnumClientsW(componentId.c_str(), index, product) != ERROR_SUCCESS) break;
+        clients.emplace_back(product);
+    }
+    return clients;
+}
+
+std::wstring JoinFields(const std::vector<std::wstring>& fields)
+{
+    std::wstring data;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) data += L'|';
+        data += fields[i];
+    }
+    return data;
+}
+
+std::vector<std::wstring> SplitFields(std::wstring_view data)
+{
+    std::vector<std::wstring> fields;
+    if (data.empty()) return fields;
+    for (;;) {
+        size_t bar = data.find(L'|');
+        fields.emplace_back(data.substr(0, bar));
+        if (bar == std::wstring_view::npos) break;
+        data.remove_prefix(bar + 1);
+    }
+    return fields;
+}
+
+}  // namespace installer

@@ -1,0 +1,44 @@
+#pragma once
+// The Windows Installer side of the setup actions: properties, the
+// package's own tables, its registration of components, and the log.
+#include <windows.h>
+#include <msi.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace installer {
+
+std::wstring Property(MSIHANDLE session, const wchar_t* name);
+void SetProperty(MSIHANDLE session, const wchar_t* name, std::wstring_view value);
+// The resolved folder of a Directory entry (after CostFinalize); empty before.
+std::wstring TargetPath(MSIHANDLE session, const wchar_t* folder);
+
+// A line in the log.
+void Log(MSIHANDLE session, std::wstring_view text);
+// A line in the log that the user interface also shows as the package's error.
+void ShowError(MSIHANDLE session, std::wstring_view text);
+// `path` made safe for a message: Windows Installer formats [...] in every
+// field of a message, so brackets in a folder's name would vanish.
+std::wstring ForMessage(std::wstring_view path);
+
+struct OurFile {
+    std::wstring name;         // the long name, as it lies in the folder
+    std::wstring componentId;  // the file's component, whose key path it is
+    bool versioned = false;    // the program; the texts carry no version
+};
+// The package's own File and Component tables, read from the running package.
+std::vector<OurFile> ReadOurFiles(MSIHANDLE session);
+
+// Where Windows Installer registered a component's key path for a product;
+// empty when it is not installed there.
+std::wstring RegisteredKeyPath(const std::wstring& productCode, const std::wstring& componentId);
+// The products that hold a component installed.
+std::vector<std::wstring> ComponentClients(const std::wstring& componentId);
+
+// The package's data for a deferred action: fields joined by '|', which no
+// path, file name, SID or product code can hold.
+std::wstring JoinFields(const std::vector<std::wstring>& fields);
+std::vector<std::wstring> SplitFields(std::wstring_view data);
+
+}  // namespace installer
