@@ -14,11 +14,15 @@ mkdir -p "$out"
 # Texts for Notepad on Japanese Windows 7 to 11, with CR LF: the guide in
 # code page 932, the notices in UTF-8 with a byte-order mark, since the
 # licences name people whose names code page 932 cannot write.
+# The versions are the build machine's packages', as the bill of materials
+# (packaging/release/make-sbom.py) gives them.
+debian_version() { dpkg-query -W -f='${Version}' "$1"; }
 for_notepad() { iconv -f UTF-8 -t CP932 | sed 's/$/\r/'; }
 for_notepad_utf8() { printf '\xEF\xBB\xBF'; sed 's/$/\r/'; }
 fill() { sed -e "s|@VERSION@|$version|g" -e "s|@COPYRIGHT@|$copyright|g" \
-  -e "s|@GCC_VERSION@|$(i686-w64-mingw32-g++-win32 -dumpfullversion)|g" \
-  -e "s|@MINGW_VERSION@|mingw-w64 $(dpkg-query -W -f='${Version}' mingw-w64-common)|g"; }
+  -e "s|@GCC_VERSION@|$(debian_version gcc-mingw-w64-i686-win32)|g" \
+  -e "s|@MINGW_VERSION@|mingw-w64 $(debian_version mingw-w64-i686-dev)|g" \
+  -e "s|@NSIS_VERSION@|$(debian_version nsis)|g"; }
 fill <"$here/README-ja.txt" | for_notepad >"$out/README-ja.txt"
 {
   fill <"$here/NOTICES-intro.txt"

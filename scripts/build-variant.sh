@@ -3,7 +3,7 @@
 # changed: an honest older release for the upgrade tests (the older program
 # inside the older installers), or one changed fact to follow into every
 # output. The copy holds the files git tracks, as they are in the working tree.
-# Usage: build-variant.sh OUT_DIR EDIT TARGET...
+# Usage: build-variant.sh OUT_DIR EDIT [TARGET...]   (no target: configure only)
 #   EDIT is a Python statement run with `facts` bound to the parsed facts,
 #   e.g. 'facts["version"][2] -= 1' or 'facts["shortcutName"] = "x"'.
 #   The copy is OUT_DIR/src, its build OUT_DIR/build (its own msidb prefix
@@ -27,7 +27,9 @@ with open(path, "w", encoding="utf-8") as f:
     f.write("\n")
 PY
 cp "$out/src/product/facts.json" "$out/facts.json"
+# Errors (a refused fact among them) go to stderr.
 cmake -S "$out/src" -B "$out/build" -DCMAKE_TOOLCHAIN_FILE="$out/src/cmake/mingw-i686.cmake" >/dev/null
+[ $# -gt 0 ] || exit 0
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 BUILD_DIR="$out/build" cmake --build "$out/build" "${targets[@]}" -j "$(nproc)" >/dev/null

@@ -16,16 +16,25 @@ need_whole_number_above_0() {
 
 # Configures the build folder and builds the given targets, or everything.
 # NEMUSUZU_WERROR=ON (the test command sets it) makes warnings in our own
-# code errors; the folder keeps the setting until it is given again.
+# code errors; the signing settings (NEMUSUZU_SIGN_PFX, ..._PASSWORD_FILE,
+# ..._TIMESTAMP_URL; cmake/Signing.cmake) make the build sign what it makes.
+# The folder keeps each setting until it is given again.
 # Usage: build_all [target...]
 build_all() {
   local targets=() t
   for t in "$@"; do targets+=(--target "$t"); done
   step "configuring and building ${*:-everything} in $BUILD_DIR"
   cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" \
-    ${NEMUSUZU_WERROR:+-DNEMUSUZU_WERROR="$NEMUSUZU_WERROR"} >/dev/null
+    ${NEMUSUZU_WERROR:+-DNEMUSUZU_WERROR="$NEMUSUZU_WERROR"} \
+    ${NEMUSUZU_SIGN_PFX:+-DNEMUSUZU_SIGN_PFX="$NEMUSUZU_SIGN_PFX"} \
+    ${NEMUSUZU_SIGN_PASSWORD_FILE:+-DNEMUSUZU_SIGN_PASSWORD_FILE="$NEMUSUZU_SIGN_PASSWORD_FILE"} \
+    ${NEMUSUZU_SIGN_TIMESTAMP_URL:+-DNEMUSUZU_SIGN_TIMESTAMP_URL="$NEMUSUZU_SIGN_TIMESTAMP_URL"} >/dev/null
   cmake --build "$BUILD_DIR" "${targets[@]}" -j "$(nproc)" -- --no-print-directory
 }
+
+# What a whole run of the test command tested: the release folder's
+# SHA256SUMS as it was when every test passed. package.sh ships only that.
+TESTED_RELEASE="$BUILD_DIR/tested-release.sha256"
 
 XVFB_PID=""
 WM_PID=""

@@ -13,8 +13,14 @@ step "installing what is missing"
 if [ $wine_only = no ]; then
   NEMUSUZU_DEPS_READY=1 bash "$ROOT/scripts/run-native-tests.sh"
 fi
+# Only a whole run that passes marks the release as tested.
+rm -f "$TESTED_RELEASE"
 NEMUSUZU_WERROR=ON build_all
 start_display_and_wine
 step "running the tests (DISPLAY=$DISPLAY)"
 cd "$BUILD_DIR"
 ctest --output-on-failure --no-tests=error "$@"
+if [ $wine_only = no ] && [ $# -eq 0 ]; then
+  cp "$BUILD_DIR/release/SHA256SUMS" "$TESTED_RELEASE"
+  echo "every test passed on the release in $BUILD_DIR/release; package.sh ships it"
+fi
