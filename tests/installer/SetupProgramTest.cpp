@@ -62,6 +62,41 @@ std::wstring InstallSource(const std::wstring& productCode)
     return buffer;
 }
 
+// The visible texts of a window and everything inside it.
+std::vector<std::wstring> VisibleTexts(HWND window)
+{
+    std::vector<std::wstring> all;
+    std::function<void(HWND)> collect = [&](HWND parent) {
+        for (HWND child : ChildWindows(parent)) {
+            if (IsWindowVisible(child) && !WindowText(child).empty()) all.push_back(WindowText(child));
+            collect(child);
+        }
+    };
+    collect(window);
+    return all;
+}
+
+bool Shows(HWND window, const std::wstring& text)
+{
+    const auto all = VisibleTexts(window);
+    return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+// A visible dialog of another process than `own` with a text that holds
+// `part`, or null.
+HWND OtherDialogSaying(DWORD own, const std::wstring& part)
+{
+    HWND found = nullptr;
+    for (HWND window : ChildWindows(GetDesktopWindow())) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == own || !IsWindowVisible(window) || ClassName(window) != L"#32770") continue;
+        for (const std::wstring& text : VisibleTexts(window))
+            if (text.find(part) != std::wstring::npos) found = window;
+    }
+    return found;
+}
+
 class SetupProgramTest : public InstallerFixture {
 protected:
     void SetUp() override
@@ -139,7 +174,6 @@ TEST_F(SetupProgramTest, SilentInstallIsThePackagesInstallWithItsCode)
 TEST_F(SetupProgramTest, RefusedFolderEndsWithMsiexecsCodeAndNothingWritten)
 {
     const std::wstring windows = KnownFolder(FOLDERID_Windows);
-    const auto windowsBefore = FolderEntries(windows);
     for (const std::wstring& folder : {windows, std::wstring(L"C:\\")}) {
         SCOPED_TRACE(Printable(folder));
         const DWORD msiexec = Install(Package(), L"INSTALLDIR=\"" + folder + L"\"");
@@ -148,8 +182,10 @@ TEST_F(SetupProgramTest, RefusedFolderEndsWithMsiexecsCodeAndNothingWritten)
         ExpectNothingInstalled();
         EXPECT_FALSE(Exists(CachedPackage(Version()))) << "a cached package that no product uses";
     }
-    EXPECT_EQ(FolderEntries(windows), windowsBefore) << Listing(FolderEntries(windows));
-    EXPECT_FALSE(Exists(L"C:\\Nemusuzu.exe"));
+    // (Windows Installer keeps its own Installer folder in the Windows folder.)
+    for (const std::wstring& name : PackageFiles())
+        for (const std::wstring& folder : {windows, std::wstring(L"C:")})
+            EXPECT_FALSE(Exists(folder + L"\\" + name)) << Printable(folder) << " " << Printable(name);
 }
 
 // A command line that the setup program cannot take as given is refused
@@ -309,6 +345,8 @@ TEST_F(SetupProgramTest, WithoutAnAdministratorsTokenEndsWith740)
     EXPECT_FALSE(Exists(DataFolder()));
 }
 
+const std::wstring kWelcome = L"KIRNAVO ねむ鈴 セットアップへようこそ";
+
 // The first page, in Japanese; run-installer-test.sh photographs it between
 // the two marks; then the wizard is cancelled, which is 1602.
 TEST_F(SetupProgramTest, InteractiveFirstPageIsJapaneseAndCancelIs1602)
@@ -316,33 +354,17 @@ TEST_F(SetupProgramTest, InteractiveFirstPageIsJapaneseAndCancelIs1602)
     ChildProgram setup;
     setup.StartWithArguments(L"", CurrentSetup());
     HWND wizard = nullptr;
-    auto texts = [&] {
-        std::vector<std::wstring> all;
-        std::function<void(HWND)> collect = [&](HWND parent) {
-            for (HWND child : ChildWindows(parent)) {
-                if (IsWindowVisible(child) && !WindowText(child).empty()) all.push_back(WindowText(child));
-                collect(child);
-            }
-        };
-        collect(wizard);
-        return all;
-    };
-    const std::wstring welcome = L"KIRNAVO ねむ鈴 セットアップへようこそ";
-    auto shows = [&](const std::wstring& text) {
-        const auto all = texts();
-        return std::find(all.begin(), all.end(), text) != all.end();
-    };
     ASSERT_TRUE(WaitUntil(
         [&] {
             for (HWND window : setup.TopLevelWindows())
                 if (IsWindowVisible(window) && ClassName(window) == L"#32770") wizard = window;
-            return wizard && shows(welcome);
+            return wizard && Shows(wizard, kWelcome);
         },
         kSetupTimeout))
         << "no welcome page";
     EXPECT_EQ(WindowText(wizard), L"KIRNAVO ねむ鈴 セットアップ");
-    EXPECT_TRUE(shows(L"次へ(&N) >"));
-    EXPECT_TRUE(shows(L"キャンセル"));
+    EXPECT_TRUE(Shows(wizard, L"次へ(&N) >"));
+    EXPECT_TRUE(Shows(wizard, L"キャンセル"));
 
     const std::wstring ready = Environment(L"NEMUSUZU_SHOT_READY"), taken = Environment(L"NEMUSUZU_SHOT_TAKEN");
     if (!ready.empty()) {
@@ -360,6 +382,64 @@ TEST_F(SetupProgramTest, InteractiveFirstPageIsJapaneseAndCancelIs1602)
     EXPECT_EQ(setup.ExitCode(), kCancelled);
     ExpectNothingInstalled();
     EXPECT_FALSE(Exists(DataFolder()));
+}
+
+// Through the wizard into a folder that the package refuses: the user sees
+// the package's own message (its basic UI, from msiexec), then the setup
+// program's word on the code, and it ends with the package's 1603.
+TEST_F(SetupProgramTest, WizardShowsThePackagesOwnRefusal)
+{
+    const std::wstring windows = KnownFolder(FOLDERID_Windows);
+    ChildProgram setup;
+    setup.StartWithArguments(L"/D=" + windows, CurrentSetup());
+    HWND wizard = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND window : setup.TopLevelWindows())
+                if (IsWindowVisible(window) && ClassName(window) == L"#32770") wizard = window;
+            return wizard && Shows(wizard, kWelcome);
+        },
+        kSetupTimeout))
+        << "no welcome page";
+    Press(wizard, kEnter);
+    ASSERT_TRUE(WaitUntil([&] { return Shows(wizard, L"インストール先の選択"); }, kSetupTimeout)) << "no folder page";
+    // The folder box shows /D='s folder (an edit's text is read with
+    // WM_GETTEXT from another process; GetWindowText gives only captions).
+    std::wstring shown;
+    std::function<void(HWND)> findEdit = [&](HWND parent) {
+        for (HWND child : ChildWindows(parent)) {
+            if (IsWindowVisible(child) && ClassName(child) == L"Edit") {
+                wchar_t text[MAX_PATH] = {};
+                DWORD_PTR copied = 0;
+                SendMessageTimeoutW(child, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                                    kSetupTimeout, &copied);
+                shown = text;
+            }
+            findEdit(child);
+        }
+    };
+    findEdit(wizard);
+    EXPECT_PRED2(SamePath, shown, windows);
+    Press(wizard, kEnter);
+    ASSERT_TRUE(WaitUntil([&] { return Shows(wizard, L"デスクトップにショートカットを作る(&D)"); }, kSetupTimeout))
+        << "no options page";
+    Press(wizard, kEnter);
+
+    HWND refusal = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (refusal = OtherDialogSaying(setup.ProcessId(), L"Windows フォルダー")); },
+                          kSetupTimeout))
+        << "no message from the package";
+    for (const std::wstring& text : VisibleTexts(refusal)) std::cout << "the package says: " << Printable(text) << "\n";
+    Press(refusal, kEnter);
+    HWND outcome = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (outcome = VisibleMessageBox(setup)) != nullptr; }, kSetupTimeout))
+        << "no word from the setup program";
+    EXPECT_NE(StaticTexts(outcome).at(0).find(L"1603"), std::wstring::npos) << Printable(StaticTexts(outcome).at(0));
+    Press(outcome, kEnter);
+    ASSERT_TRUE(setup.WaitForExit(kSetupTimeout));
+    EXPECT_EQ(setup.ExitCode(), kMsiFailure);
+    ExpectNothingInstalled();
+    EXPECT_FALSE(Exists(windows + L"\\Nemusuzu.exe"));
 }
 
 // The setup program run from a downloads folder that holds a planted
