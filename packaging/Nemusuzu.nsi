@@ -55,7 +55,7 @@ ShowInstDetails show
 Var ChosenFolder
 Var ChosenDesktop      ; "", 1 or 0
 Var ChosenLog          ; /LOG='s file, or ""
-Var Refusal            ; why the command line is refused: its LangString, shown by Refuse
+Var Refusal            ; why the command line is refused (a message), or ""
 ; What the pages started from, to tell a choice from a default.
 Var ShownFolder
 Var ShownDesktop
@@ -420,29 +420,12 @@ FunctionEnd
 
 ; ================================================================ the command line
 
-; Reads the command line as the caller wrote it (GetCommandLineW; NSIS's own
-; reading takes /D= only when it is last and unquoted, and otherwise falls
-; back on the default folder without a word). Sets the Chosen* variables, or
-; Refusal when the line is not one it can take as given:
-;   /S (or /s)      silent
-;   /DESKTOP        make the desktop shortcut; /NODESKTOP removes it
-;   /LOG=FILE       the verbose log, a full path, quoted as /LOG="FILE" when it has spaces
-;   /D=FOLDER       the folder, unquoted, last: the rest of the line
-Function ReadCommandLine
+; ReadCommandLine's reading of a line that fits: the switches one by one.
+Function ReadSwitches
   Push $0
   Push $1
   Push $2
   Push $3
-  StrCpy $ChosenFolder ""
-  StrCpy $ChosenDesktop ""
-  StrCpy $ChosenLog ""
-  StrCpy $Refusal ""
-  System::Call 'kernel32::GetCommandLineW() p .r1'
-  System::Call 'kernel32::lstrlenW(p r1) i .r2'
-  ${If} $2 >= ${NSIS_MAX_STRLEN}
-    StrCpy $Refusal "$(MSG_LINE_TOO_LONG)"
-    Goto done
-  ${EndIf}
   System::Call 'kernel32::GetCommandLineW() w .r0'
   ; The program's own name, quoted or not.
   StrCpy $1 $0 1
@@ -578,7 +561,36 @@ Function ReadCommandLine
       ${ExitDo}
     ${EndIf}
   ${Loop}
-  done:
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; Reads the command line as the caller wrote it (GetCommandLineW; NSIS's own
+; reading takes /D= only when it is last and unquoted, and otherwise falls
+; back on the default folder without a word). Sets the Chosen* variables, or
+; Refusal when the line is not one it can take as given:
+;   /S (or /s)      silent
+;   /DESKTOP        make the desktop shortcut; /NODESKTOP removes it
+;   /LOG=FILE       the verbose log, a full path, quoted as /LOG="FILE" when it has spaces
+;   /D=FOLDER       the folder, unquoted, last: the rest of the line
+Function ReadCommandLine
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  StrCpy $ChosenFolder ""
+  StrCpy $ChosenDesktop ""
+  StrCpy $ChosenLog ""
+  StrCpy $Refusal ""
+  System::Call 'kernel32::GetCommandLineW() p .r1'
+  System::Call 'kernel32::lstrlenW(p r1) i .r2'
+  ${If} $2 >= ${NSIS_MAX_STRLEN}
+    StrCpy $Refusal "$(MSG_LINE_TOO_LONG)"
+  ${Else}
+    Call ReadSwitches
+  ${EndIf}
   Pop $3
   Pop $2
   Pop $1
