@@ -1,18 +1,26 @@
-; The setup program's and the uninstaller's own texts (Japanese). A message
-; may name a variable; it is filled in when the message is shown.
+; The setup program's own texts (Japanese). A message may name a variable;
+; it is filled in when the message is shown. What the package says (a
+; refused folder, for one) the package shows itself.
 
-LangString WELCOME_TEXT ${LANG_JAPANESE} "${NEMUSUZU_PRODUCT_NAME} (バージョン ${VERSION}) をこのコンピューターにインストールします。すべてのユーザーのスタート メニューに「ねむ鈴」を追加します。$\r$\n$\r$\nねむ鈴を実行中の場合は、終了してから続けてください。$\r$\n$\r$\n続けるには [次へ] をクリックしてください。"
+LangString WELCOME_TEXT ${LANG_JAPANESE} "${NEMUSUZU_PRODUCT_NAME} (バージョン ${NEMUSUZU_VERSION}) をこのコンピューターにインストールします。すべてのユーザーのスタート メニューに「${NEMUSUZU_SHORTCUT_NAME}」を追加します。$\r$\n$\r$\nインストールは Windows インストーラーが行います。インストール済みの場合は、同じフォルダーで更新または修復します。$\r$\n$\r$\n続けるには [次へ] をクリックしてください。"
 LangString OPTIONS_TITLE ${LANG_JAPANESE} "オプション"
 LangString OPTIONS_SUBTITLE ${LANG_JAPANESE} "追加の設定を選んでください。"
 LangString OPTIONS_DESKTOP ${LANG_JAPANESE} "デスクトップにショートカットを作る(&D)"
+LangString FINISH_TEXT ${LANG_JAPANESE} "${NEMUSUZU_PRODUCT_NAME} をインストールしました。$\r$\n$\r$\nアンインストールは「アプリと機能」から行えます。"
 
-LangString MSG_NEWER_INSTALLED ${LANG_JAPANESE} "より新しいバージョン ($RecordedVersion) の ねむ鈴 がインストールされています。$\r$\nこのバージョン (${VERSION}) はインストールできません。何も変更していません。"
-LangString MSG_IN_USE ${LANG_JAPANESE} "ねむ鈴 のファイル ($InUseFile) が使用中のため、インストールを中止しました。何も変更していません。$\r$\nねむ鈴 を終了してから、もう一度実行してください。"
-LangString MSG_WRITE_FAILED ${LANG_JAPANESE} "ファイルを書き込めなかったため、インストールを中止しました。インストール済みのねむ鈴はそのまま残っています。$\r$\n($INSTDIR)"
-LangString MSG_BAD_FOLDER ${LANG_JAPANESE} "インストール先のフォルダー ($GivenFolder) は使えません。何も変更していません。$\r$\n存在するドライブ上の絶対パス (例: D:\Tools\Nemusuzu) を指定してください。ドライブのルート、Windows フォルダー、ファイルは指定できません。/D= はコマンド ラインの最後に置いてください。"
-LangString MSG_FOREIGN_FILES ${LANG_JAPANESE} "インストール先のフォルダー ($INSTDIR) には、ねむ鈴 のものではない同じ名前のファイル ($InUseFile) があります。上書きしないよう、インストールを中止しました。何も変更していません。$\r$\n別のフォルダーを指定してください。"
-LangString MSG_BUSY ${LANG_JAPANESE} "ねむ鈴 の別のセットアップ (インストールまたはアンインストール) が実行中です。何も変更していません。$\r$\nそれが終わってから、もう一度実行してください。"
-LangString MSG_OTHER_INSTALLER ${LANG_JAPANESE} "${NEMUSUZU_PRODUCT_NAME} は Windows Installer パッケージ (Nemusuzu-<バージョン>.msi) でインストールされています。何も変更していません。$\r$\nセットアップ プログラムに切り替えるには、先に「アプリと機能」からアンインストールしてください。"
+LangString DETAIL_CACHING ${LANG_JAPANESE} "インストール パッケージを $APPDATA\${NEMUSUZU_DATA_FOLDER}\${CACHE_FOLDER} に置いています..."
+LangString DETAIL_RUNNING ${LANG_JAPANESE} "Windows インストーラーでインストールしています... (ログ: $Log)"
+LangString DETAIL_RESTART ${LANG_JAPANESE} "インストールを終えるには、コンピューターの再起動が必要です。"
 
-LangString UN_MSG_IN_USE ${LANG_JAPANESE} "ねむ鈴 のファイル ($InUseFile) が使用中のため、アンインストールを中止しました。何も変更していません。$\r$\nねむ鈴 を終了してから、もう一度実行してください。"
-LangString UN_MSG_NOT_THE_INSTALL ${LANG_JAPANESE} "このアンインストーラーは、インストール済みの ねむ鈴 のフォルダーにありません。何も削除していません。$\r$\nアンインストールは「アプリと機能」から実行してください。"
+LangString MSG_NOT_ELEVATED ${LANG_JAPANESE} "${NEMUSUZU_PRODUCT_NAME} のインストールには管理者の権限が必要です。何も変更していません。$\r$\n管理者として実行してください。"
+LangString MSG_NEWER_INSTALLED ${LANG_JAPANESE} "より新しいバージョン ($NewerVersion) の ${NEMUSUZU_PRODUCT_NAME} がインストールされています。$\r$\nこのバージョン (${NEMUSUZU_VERSION}) はインストールできません。何も変更していません。"
+LangString MSG_LINE_TOO_LONG ${LANG_JAPANESE} "コマンド ラインが長すぎます。何も変更していません。"
+LangString MSG_BAD_FOLDER_SWITCH ${LANG_JAPANESE} "/D= のフォルダーをそのまま受け取れません。何も変更していません。$\r$\n/D= はコマンド ラインの最後に、引用符なしで置いてください (空白を含むフォルダーも引用符で囲みません)。"
+LangString MSG_BAD_LOG_SWITCH ${LANG_JAPANESE} "/LOG= のファイルをそのまま受け取れません。何も変更していません。$\r$\nドライブ名から始まる完全なパスを指定してください。空白を含むときは /LOG=$\"パス$\" と書きます。"
+LangString MSG_UNKNOWN_SWITCH ${LANG_JAPANESE} "コマンド ラインに知らないスイッチ、または矛盾するスイッチがあります。何も変更していません。"
+LangString MSG_USAGE ${LANG_JAPANESE} "使い方: /S (表示なし)、/DESKTOP (デスクトップのショートカットを作る)、/NODESKTOP (削除する)、/LOG=ファイル (詳細ログ)、/D=フォルダー (最後に置く)"
+LangString MSG_FOLDER_NOT_OURS ${LANG_JAPANESE} "$APPDATA\${NEMUSUZU_DATA_FOLDER} のフォルダーを保護できなかったため、インストールを中止しました。何も変更していません。"
+LangString MSG_CACHE_FAILED ${LANG_JAPANESE} "インストール パッケージを書き込めなかったか、書き込んだものが元と違っていたため、インストールを中止しました。何も変更していません。"
+LangString MSG_BUSY ${LANG_JAPANESE} "${NEMUSUZU_PRODUCT_NAME} の別のセットアップが実行中です。何も変更していません。$\r$\nそれが終わってから、もう一度実行してください。"
+LangString MSG_NO_MSIEXEC ${LANG_JAPANESE} "Windows インストーラー ($SYSDIR\msiexec.exe) を起動できませんでした。何も変更していません。"
+LangString MSG_PACKAGE_FAILED ${LANG_JAPANESE} "インストールできませんでした (Windows インストーラーの終了コード $ExitCode)。$\r$\n詳しくはログをご覧ください: $Log"

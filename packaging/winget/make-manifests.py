@@ -9,8 +9,8 @@ Usage: make-manifests.py OUT_DIR SETUP.exe PACKAGE.msi FACTS.json [DOWNLOAD_BASE
 
 The installers are described from the files themselves (SHA-256) and the
 sources they are built from: the version and names from the product's
-facts (FACTS.json, as the build writes them), the setup program's exit codes and entry key from
-packaging/Nemusuzu.nsi, the MSI's codes from its Property table (read with
+facts (FACTS.json, as the build writes them: the exit codes with the winget
+response each one truly means), the MSI's codes from its Property table (read with
 msitools' msiinfo). InstallerUrl is DOWNLOAD_BASE (empty or missing:
 https://<site host>/download) followed by the name package.sh gives the file
 in dist/. Standard library only.
@@ -28,31 +28,8 @@ PACKAGE_ID = "KIRNAVO.Nemusuzu"
 MANIFEST_VERSION = "1.28.0"
 SCHEMA_URL = "https://aka.ms/winget-manifest.{}.%s.schema.json" % MANIFEST_VERSION
 
-# The setup program's exit codes, by their names in Nemusuzu.nsi, as winget
-# reports them. EXIT_WRITE_FAILED (a file could not be written) has no
-# matching response; winget shows it as a plain failure with its code.
-RETURN_RESPONSES = [
-    ("EXIT_CANCELLED", "cancelledByUser"),
-    ("EXIT_NEWER_INSTALLED", "downgrade"),
-    ("EXIT_IN_USE", "packageInUse"),
-    ("EXIT_FOLDER_REFUSED", "invalidParameter"),
-    ("EXIT_BUSY", "installInProgress"),
-    ("EXIT_OTHER_INSTALLER", "alreadyInstalled"),
-]
-
-
 def fail(message):
     sys.exit("make-manifests.py: " + message)
-
-
-def setup_facts():
-    """The exit codes (name -> number) and the entry's key name."""
-    text = (ROOT / "packaging" / "Nemusuzu.nsi").read_text(encoding="utf-8")
-    codes = {name: int(number) for name, number in re.findall(r"^!define (EXIT_[A-Z_]+) (\d+)", text, re.M)}
-    m = re.search(r'^!define UNINST_KEY ".*\\([^\\"]+)"$', text, re.M)
-    if not m:
-        fail("no UNINST_KEY in Nemusuzu.nsi")
-    return codes, m.group(1)
 
 
 def msi_properties(msi):
@@ -119,10 +96,10 @@ def main():
     version = facts["versionString"]
     product_name = facts["productName"]
     company = facts["companyName"]
-    codes, setup_key = setup_facts()
-    missing = [name for name, _ in RETURN_RESPONSES if name not in codes]
-    if missing:
-        fail("Nemusuzu.nsi defines no " + ", ".join(missing))
+    # Both installers end with Windows Installer's codes (the setup program
+    # runs the package); a code that no winget response means is left out.
+    return_codes = [{"InstallerReturnCode": c["code"], "ReturnResponse": c["winget"]}
+                    for c in facts["exitCodes"] if c["winget"]]
     props = msi_properties(msi)
     # The manifest must describe the MSI as it is, built from these sources.
     for key, wanted in (("ProductVersion", version), ("ProductName", product_name), ("Manufacturer", company)):
@@ -146,13 +123,13 @@ def main():
             "InstallerUrl": "%s/Nemusuzu-%s-setup.exe" % (base, version),
             "InstallerSha256": sha256(setup),
             "InstallerSwitches": {"Silent": "/S", "SilentWithProgress": "/S"},
-            "ExpectedReturnCodes": [{"InstallerReturnCode": codes[name], "ReturnResponse": response}
-                                    for name, response in RETURN_RESPONSES],
-            # An exe installer's product code is the name of its Apps & features key.
-            "ProductCode": setup_key,
+            "ExpectedReturnCodes": return_codes,
+            # The setup program installs the package: its entry is the MSI's.
+            "ProductCode": props["ProductCode"],
             "AppsAndFeaturesEntries": [{
-                "DisplayName": product_name, "Publisher": company, "DisplayVersion": version,
-                "ProductCode": setup_key, "InstallerType": "nullsoft"}],
+                "DisplayName": props["ProductName"], "Publisher": props["Manufacturer"],
+                "DisplayVersion": props["ProductVersion"], "ProductCode": props["ProductCode"],
+                "UpgradeCode": props["UpgradeCode"], "InstallerType": "msi"}],
         },
         {
             "Architecture": "x86",

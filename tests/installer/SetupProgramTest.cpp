@@ -1,300 +1,381 @@
 // The setup program, run as an administrator's deployment tool runs it, each
-// case in a fresh copy of the Wine prefix (run-installer-test.sh).
+// case in a fresh copy of the Wine prefix (run-installer-test.sh): it runs
+// the package it carries, so what it leaves is the package's install, read
+// from outside, and its exit code is the one msiexec gives for the same.
+#include "InstallerSupport.h"
+#include <aclapi.h>
+#include <msi.h>
+#include <sddl.h>
 #include <algorithm>
 #include <functional>
 #include <iostream>
-#include "InstallerSupport.h"
 #include "Win32Handles.h"
 
 namespace e2e {
 namespace {
 
-const std::wstring kEntryKey = kUninstallRoot + L"\\KIRNAVO Nemusuzu";
-// What the setup program installs: the package's files from product/facts.json
-// and its own uninstaller (run-installer-test.sh).
-const std::vector<std::wstring> kInstalledFiles = Names(L"NEMUSUZU_SETUP_FILES");
-// The setup program's documented exit codes.
-constexpr DWORD kInstalled = 0;
-constexpr DWORD kCancelled = 1;
-constexpr DWORD kFailed = 2;
-constexpr DWORD kNewerInstalled = 3;
-constexpr DWORD kInUse = 4;
-constexpr DWORD kFolderRefused = 5;
-constexpr DWORD kBusy = 6;
-constexpr DWORD kOtherInstaller = 7;
+// Windows Installer's codes that the setup program gives before it runs the
+// package, and one it hands through.
+constexpr DWORD kNotElevated = 740;         // ERROR_ELEVATION_REQUIRED
+constexpr DWORD kCancelled = 1602;          // ERROR_INSTALL_USEREXIT
+constexpr DWORD kNewerInstalled = 1638;     // ERROR_PRODUCT_VERSION
+constexpr DWORD kBadCommandLine = 1639;     // ERROR_INVALID_COMMAND_LINE
 
 std::wstring OlderSetup() { return Environment(L"NEMUSUZU_SETUP_OLDER"); }
-std::wstring OlderVersion() { return Environment(L"NEMUSUZU_SETUP_OLDER_VERSION"); }
+std::wstring OlderSetupVersion() { return Environment(L"NEMUSUZU_SETUP_OLDER_VERSION"); }
 
-std::wstring StartMenuShortcut() { return KnownFolder(FOLDERID_CommonPrograms) + L"\\" + kShortcut; }
-std::wstring DesktopShortcut() { return KnownFolder(FOLDERID_PublicDesktop) + L"\\" + kShortcut; }
+// Where the guide says the setup program keeps the package and its log.
+std::wstring DataFolder() { return KnownFolder(FOLDERID_ProgramData) + L"\\KIRNAVO\\Nemusuzu"; }
+std::wstring CacheFolder() { return DataFolder() + L"\\Package Cache"; }
+std::wstring CachedPackage(const std::wstring& version) { return CacheFolder() + L"\\Nemusuzu-" + version + L".msi"; }
+std::wstring DefaultLog() { return DataFolder() + L"\\Logs\\Nemusuzu-setup.log"; }
 
-Values Entry() { return ReadValues(kEntryKey, KEY_WOW64_32KEY); }
+// The access list of Program Files that the cache and log folders get:
+// SYSTEM and Administrators full control, Users read and run, nothing
+// inherited.
+const std::wstring kProtectedDacl = L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
-// Rewrites one string of the entry, as a hand or another tool might.
-void SetEntryString(const std::wstring& name, const std::wstring& value)
+std::wstring DaclOf(const std::wstring& path)
 {
-    UniqueKey key;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kEntryKey.c_str(), 0, KEY_SET_VALUE | KEY_WOW64_32KEY, key.Receive()),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
-              ERROR_SUCCESS);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return L"(unreadable)";
+    LPWSTR text = nullptr;
+    std::wstring result = L"(no text)";
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                             &text, nullptr)) {
+        result = text;
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return result;
 }
 
-// The Apps & features entries that carry the product's name.
-int EntriesNamedAsTheProduct()
+// Where Windows Installer will look for the package when it repairs.
+std::wstring InstallSource(const std::wstring& productCode)
 {
-    int count = 0;
-    for (const auto& name : UninstallKeys(KEY_WOW64_32KEY))
-        if (ReadValues(kUninstallRoot + L"\\" + name, KEY_WOW64_32KEY).strings[L"DisplayName"] == kDisplayName)
-            ++count;
-    return count;
+    wchar_t buffer[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (MsiGetProductInfoW(productCode.c_str(), INSTALLPROPERTY_INSTALLSOURCE, buffer, &size) != ERROR_SUCCESS)
+        return L"";
+    return buffer;
 }
 
-class InstallerTest : public InstallerFixture {
+// The visible texts of a window and everything inside it.
+std::vector<std::wstring> VisibleTexts(HWND window)
+{
+    std::vector<std::wstring> all;
+    std::function<void(HWND)> collect = [&](HWND parent) {
+        for (HWND child : ChildWindows(parent)) {
+            if (IsWindowVisible(child) && !WindowText(child).empty()) all.push_back(WindowText(child));
+            collect(child);
+        }
+    };
+    collect(window);
+    return all;
+}
+
+bool Shows(HWND window, const std::wstring& text)
+{
+    const auto all = VisibleTexts(window);
+    return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+// A visible dialog of another process than `own` with a text that holds
+// `part`, or null.
+HWND OtherDialogSaying(DWORD own, const std::wstring& part)
+{
+    HWND found = nullptr;
+    for (HWND window : ChildWindows(GetDesktopWindow())) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == own || !IsWindowVisible(window) || ClassName(window) != L"#32770") continue;
+        for (const std::wstring& text : VisibleTexts(window))
+            if (text.find(part) != std::wstring::npos) found = window;
+    }
+    return found;
+}
+
+class SetupProgramTest : public InstallerFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(InstallerFixture::SetUp());
+        InstallerFixture::SetUp();
         ASSERT_TRUE(Exists(CurrentSetup())) << "NEMUSUZU_SETUP: " << Printable(CurrentSetup());
-        ASSERT_FALSE(Version().empty()) << "NEMUSUZU_SETUP_VERSION is not set";
-        ASSERT_FALSE(kInstalledFiles.empty()) << "NEMUSUZU_SETUP_FILES is not set";
+        ASSERT_TRUE(Exists(Package())) << "NEMUSUZU_MSI: " << Printable(Package());
+        ASSERT_FALSE(ProductCode().empty()) << "NEMUSUZU_MSI_PRODUCT_CODE is not set";
     }
 
-    // Runs an uninstaller with /S as a deployment tool does and returns the
-    // first non-zero code of it and the copy it hands its work to, or 0.
-    static DWORD RunUninstaller(const std::wstring& uninstaller)
+    static DWORD Setup(const std::wstring& arguments) { return Run(CurrentSetup(), arguments); }
+
+    // The package's install in the default folder, under its one entry.
+    static void ExpectThePackageInstalled()
     {
-        ChildProgram run;
-        run.StartWithArguments(L"/S", uninstaller);
-        if (!run.WaitForExit(kSetupTimeout)) {
-            ADD_FAILURE() << Printable(uninstaller) << " did not end";
-            return STILL_ACTIVE;
-        }
-        const DWORD copy = WaitForChildren(run.ProcessId());
-        return run.ExitCode() != 0 ? run.ExitCode() : copy;
+        ExpectPackageFilesIn(DefaultFolder());
+        EXPECT_TRUE(PackageEntry(ProductCode()).exists) << "no entry " << Printable(PackageEntryKey(ProductCode()));
+        EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
+        const std::wstring shortcut = PackageStartMenuShortcut();
+        ASSERT_FALSE(shortcut.empty()) << "no Start menu shortcut";
+        ExpectPackageShortcutTo(shortcut, DefaultFolder() + L"\\Nemusuzu.exe");
     }
 
-    // Nothing of an install anywhere: no entry, no shortcut, no default folder.
     static void ExpectNothingInstalled()
     {
-        EXPECT_FALSE(Entry().exists);
-        EXPECT_EQ(EntriesNamedAsTheProduct(), 0);
-        EXPECT_FALSE(Exists(StartMenuShortcut()));
-        EXPECT_FALSE(Exists(DesktopShortcut()));
+        ExpectNoPackageEntry(ProductCode());
+        EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 0);
+        EXPECT_EQ(PackageStartMenuShortcut(), L"");
+        EXPECT_EQ(PackageDesktopShortcut(), L"");
         EXPECT_FALSE(Exists(DefaultFolder()));
-    }
-
-    // A whole install in `folder` that its entry and shortcut name.
-    static void ExpectTheInstallIn(const std::wstring& folder)
-    {
-        ExpectInstalledIn(folder);
-        EXPECT_EQ(EntriesNamedAsTheProduct(), 1);
-        const Values entry = Entry();
-        EXPECT_PRED2(SamePath, entry.strings.count(L"InstallLocation") ? entry.strings.at(L"InstallLocation") : L"",
-                     folder);
-        EXPECT_EQ(entry.strings.count(L"DisplayVersion") ? entry.strings.at(L"DisplayVersion") : L"", Version());
-        ExpectShortcutTo(StartMenuShortcut(), folder + L"\\Nemusuzu.exe");
-    }
-
-    // The install in `folder` is whole: the program has the built bytes,
-    // the other files are there and nothing else is.
-    static void ExpectInstalledIn(const std::wstring& folder)
-    {
-        EXPECT_TRUE(Bytes(folder + L"\\Nemusuzu.exe") == Bytes(ProgramPath()))
-            << "the installed Nemusuzu.exe differs from the built one";
-        EXPECT_EQ(FolderEntries(folder), std::set<std::wstring>(kInstalledFiles.begin(), kInstalledFiles.end()))
-            << "in " << Printable(folder) << ":" << Listing(FolderEntries(folder));
-    }
-
-    static void ExpectShortcutTo(const std::wstring& shortcut, const std::wstring& program)
-    {
-        const Shortcut link = ReadShortcut(shortcut);
-        ASSERT_TRUE(link.loaded) << "no shortcut " << Printable(shortcut);
-        EXPECT_PRED2(SamePath, link.target, program) << Printable(link.target);
-        EXPECT_PRED2(SamePath, link.icon, program) << "icon " << Printable(link.icon);
-        EXPECT_EQ(link.iconIndex, 0);
-    }
-
-    // Starts the program as its Start menu shortcut does and answers No.
-    void ExpectProgramRunsFromShortcut(const std::wstring& shortcut = StartMenuShortcut())
-    {
-        InstallerFixture::ExpectProgramRunsFromShortcut(shortcut);
     }
 };
 
-TEST_F(InstallerTest, SilentInstallPutsProgramShortcutAndEntryInPlace)
+// A deployment tool's silent install: the package's own entry and files,
+// and the code msiexec gives; the package kept in our cache, where Windows
+// Installer's source list points; a verbose log where the guide says; both
+// folders with the protected access list. What the setup program writes of
+// its own (an uninstaller, an entry of its name) would show here.
+TEST_F(SetupProgramTest, SilentInstallIsThePackagesInstallWithItsCode)
 {
-    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
-    const std::wstring folder = DefaultFolder();
-    const std::wstring program = folder + L"\\Nemusuzu.exe";
-    ExpectInstalledIn(folder);
-    ExpectShortcutTo(StartMenuShortcut(), program);
-    EXPECT_FALSE(Exists(DesktopShortcut())) << "a desktop shortcut without /DESKTOP";
+    ASSERT_EQ(Setup(L"/S"), kMsiSuccess);
+    ExpectThePackageInstalled();
+    EXPECT_FALSE(ReadValues(kUninstallRoot + L"\\KIRNAVO Nemusuzu", KEY_WOW64_32KEY).exists) << "an entry of its own";
+    EXPECT_EQ(PackageDesktopShortcut(), L"") << "a desktop shortcut without /DESKTOP";
 
-    const Values entry = Entry();
-    ASSERT_TRUE(entry.exists) << "no entry in the 32-bit view";
-    EXPECT_EQ(entry.names, (std::set<std::wstring>{L"DisplayName", L"DisplayVersion", L"Publisher", L"DisplayIcon",
-                                                   L"InstallLocation", L"UninstallString", L"QuietUninstallString",
-                                                   L"EstimatedSize", L"NoModify", L"NoRepair", L"URLInfoAbout",
-                                                   L"FoldersMade"}))
-        << Listing(entry.names);
-    EXPECT_EQ(entry.strings.at(L"DisplayName"), kDisplayName);
-    EXPECT_EQ(entry.strings.at(L"Publisher"), kPublisher);
-    EXPECT_EQ(entry.strings.at(L"DisplayVersion"), Version());
-    EXPECT_EQ(entry.strings.at(L"DisplayIcon"), program + L",0");
-    EXPECT_EQ(entry.strings.at(L"InstallLocation"), folder);
-    EXPECT_EQ(entry.strings.at(L"UninstallString"), L"\"" + folder + L"\\uninstall.exe\"");
-    EXPECT_EQ(entry.strings.at(L"QuietUninstallString"), L"\"" + folder + L"\\uninstall.exe\" /S");
-    EXPECT_EQ(entry.strings.at(L"URLInfoAbout"), L"https://" + Environment(L"NEMUSUZU_SITE_HOST") + L"/");
-    EXPECT_EQ(entry.numbers.at(L"NoModify"), 1u);
-    EXPECT_EQ(entry.numbers.at(L"NoRepair"), 1u);
-    EXPECT_GE(entry.numbers.at(L"EstimatedSize"), Bytes(program).size() / 1024) << "kilobytes";
-    EXPECT_EQ(entry.numbers.at(L"FoldersMade"), 2u) << "Nemusuzu and KIRNAVO";
-    EXPECT_FALSE(ReadValues(kEntryKey, KEY_WOW64_64KEY).exists) << "the entry is in the 64-bit view too";
+    const std::wstring cached = CachedPackage(Version());
+    EXPECT_TRUE(Bytes(cached) == Bytes(Package())) << "the cached package differs from the built one";
+    EXPECT_EQ(FolderEntries(CacheFolder()), std::set<std::wstring>{L"Nemusuzu-" + Version() + L".msi"})
+        << Listing(FolderEntries(CacheFolder()));
+    std::wstring source = InstallSource(ProductCode());
+    if (!source.empty() && source.back() == L'\\') source.pop_back();
+    EXPECT_PRED2(SamePath, source, CacheFolder()) << "the install ran from " << Printable(source);
 
-    ExpectProgramRunsFromShortcut();
+    const std::wstring log = ReadLog(DefaultLog());
+    EXPECT_FALSE(LogLines(log, L"INSTALLDIR").empty()) << "no verbose log in " << Printable(DefaultLog());
+    // Wine 8 keeps no access lists (it answers one made from the Unix
+    // file's mode), so there the list is only reported.
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    for (const std::wstring& folder : {CacheFolder(), DataFolder() + L"\\Logs"}) {
+        if (wine)
+            std::cout << "Wine's access list of " << Printable(folder) << ": " << Printable(DaclOf(folder)) << "\n";
+        else
+            EXPECT_EQ(DaclOf(folder), kProtectedDacl) << Printable(folder);
+    }
+
+    // The package, removed as a deployment tool removes it, takes its cached
+    // copy with it.
+    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    ExpectNothingInstalled();
+    EXPECT_FALSE(Exists(cached)) << "the cached package stayed after the uninstall";
 }
 
-TEST_F(InstallerTest, DesktopShortcutOnRequestIntoAChosenFolder)
+// A folder that the package refuses: the setup program ends as msiexec does
+// for the same folder, and neither writes anything there or anywhere.
+TEST_F(SetupProgramTest, RefusedFolderEndsWithMsiexecsCodeAndNothingWritten)
 {
-    const std::wstring folder = L"C:\\Tools\\ねむ鈴 配布";
-    ASSERT_EQ(Run(CurrentSetup(), L"/S /DESKTOP /D=" + folder), kInstalled);
-    ExpectInstalledIn(folder);
-    EXPECT_FALSE(Exists(DefaultFolder()));
-    ExpectShortcutTo(DesktopShortcut(), folder + L"\\Nemusuzu.exe");
-    ExpectShortcutTo(StartMenuShortcut(), folder + L"\\Nemusuzu.exe");
-    EXPECT_EQ(Entry().strings[L"InstallLocation"], folder);
+    const std::wstring windows = KnownFolder(FOLDERID_Windows);
+    for (const std::wstring& folder : {windows, std::wstring(L"C:\\")}) {
+        SCOPED_TRACE(Printable(folder));
+        const DWORD msiexec = Install(Package(), L"INSTALLDIR=\"" + folder + L"\"");
+        EXPECT_EQ(msiexec, kMsiFailure);
+        EXPECT_EQ(Setup(L"/S /D=" + folder), msiexec);
+        ExpectNothingInstalled();
+        EXPECT_FALSE(Exists(CachedPackage(Version()))) << "a cached package that no product uses";
+    }
+    // (Windows Installer keeps its own Installer folder in the Windows folder.)
+    for (const std::wstring& name : PackageFiles())
+        for (const std::wstring& folder : {windows, std::wstring(L"C:")})
+            EXPECT_FALSE(Exists(folder + L"\\" + name)) << Printable(folder) << " " << Printable(name);
 }
 
-TEST_F(InstallerTest, UpgradeReplacesAnOlderVersionAndAnOlderOneRefuses)
+// A command line that the setup program cannot take as given is refused
+// before anything happens; none of these may fall back on a default.
+struct Refused {
+    const char* why;
+    const wchar_t* arguments;
+};
+const Refused kRefused[] = {
+    {"a quoted /D= (NSIS would install into the default folder)", L"/S \"/D=C:\\Tools Two\\Nemusuzu\""},
+    {"a /D= folder in quotes", L"/S /D=\"C:\\Tools Two\\Nemusuzu\""},
+    {"/D= before a switch", L"/D=C:\\Tools\\Nemusuzu /S"},
+    {"/D= before /DESKTOP", L"/S /D=C:\\Tools\\Nemusuzu /DESKTOP"},
+    {"an empty /D=", L"/S /D="},
+    {"an unknown switch", L"/S /QUIET"},
+    {"a Windows Installer property", L"/S INSTALLDIR=C:\\Tools"},
+    {"NSIS's own /NCRC", L"/S /NCRC"},
+    {"both desktop switches", L"/S /DESKTOP /NODESKTOP"},
+    {"a relative log", L"/S /LOG=setup.log"},
+    {"a log with an unclosed quote", L"/S /LOG=\"C:\\Tools\\setup.log"},
+};
+
+TEST_F(SetupProgramTest, CommandLineItCannotTakeAsGivenGives1639)
+{
+    for (const Refused& refused : kRefused) {
+        SCOPED_TRACE(refused.why);
+        EXPECT_EQ(Setup(refused.arguments), kBadCommandLine) << Printable(refused.arguments);
+        ExpectNothingInstalled();
+        EXPECT_FALSE(Exists(L"C:\\Tools"));
+        EXPECT_FALSE(Exists(L"C:\\Tools Two"));
+        EXPECT_FALSE(Exists(CacheFolder()));
+    }
+}
+
+// The older release's setup program over the current product: 1638, asked
+// of Windows Installer, and nothing changed (no older copy in the cache).
+TEST_F(SetupProgramTest, NewerVersionInstalledGives1638)
 {
     ASSERT_TRUE(Exists(OlderSetup())) << "NEMUSUZU_SETUP_OLDER: " << Printable(OlderSetup());
-    ASSERT_EQ(Run(OlderSetup(), L"/S"), kInstalled);
-    ASSERT_EQ(Entry().strings[L"DisplayVersion"], OlderVersion());
-
-    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
-    EXPECT_EQ(EntriesNamedAsTheProduct(), 1);
-    EXPECT_EQ(Entry().strings[L"DisplayVersion"], Version());
-    ExpectInstalledIn(DefaultFolder());
-
-    EXPECT_EQ(Run(CurrentSetup(), L"/S"), kInstalled) << "the same version again";
-    EXPECT_EQ(Run(OlderSetup(), L"/S"), kNewerInstalled) << "the older version over the current one";
-    EXPECT_EQ(EntriesNamedAsTheProduct(), 1);
-    EXPECT_EQ(Entry().strings[L"DisplayVersion"], Version());
-    ExpectInstalledIn(DefaultFolder());
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    EXPECT_EQ(Run(OlderSetup(), L"/S"), kNewerInstalled);
+    ExpectThePackageInstalled();
+    EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
+    EXPECT_FALSE(Exists(CachedPackage(OlderSetupVersion())));
 }
 
-TEST_F(InstallerTest, SilentUninstallRemovesEverythingTheInstallMade)
+// The same version again through the setup program is a repair: a lost
+// program comes back (a plain install of an installed product does nothing
+// and says 0), and the uninstall then removes it all.
+TEST_F(SetupProgramTest, SameVersionAgainRepairsALostProgram)
 {
-    const std::wstring programFiles = KnownFolder(FOLDERID_ProgramFilesX86);
-    const auto filesBefore = FolderEntries(programFiles);
-    const auto startMenuBefore = FolderEntries(KnownFolder(FOLDERID_CommonPrograms));
-    const auto desktopBefore = FolderEntries(KnownFolder(FOLDERID_PublicDesktop));
-    const auto keysBefore = UninstallKeys();
-    ASSERT_EQ(Run(CurrentSetup(), L"/S /DESKTOP"), kInstalled);
-    ASSERT_TRUE(Exists(DesktopShortcut()));
+    ASSERT_EQ(Setup(L"/S"), kMsiSuccess);
+    const std::wstring program = DefaultFolder() + L"\\Nemusuzu.exe";
+    ASSERT_TRUE(DeleteFileW(program.c_str()));
+    EXPECT_EQ(Setup(L"/S"), kMsiSuccess);
+    ExpectThePackageInstalled();
+    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    ExpectNothingInstalled();
+}
 
-    // As a deployment tool does: the command line from the entry.
-    std::wstring command = Entry().strings[L"QuietUninstallString"];
-    ASSERT_FALSE(command.empty());
+// The desktop shortcut follows the switches and only them: the older
+// release made with /DESKTOP, an upgrade without a switch keeps it (the
+// package's remembered choice), an upgrade with /NODESKTOP removes it.
+TEST_F(SetupProgramTest, DesktopSwitchesAndTheRememberedChoice)
+{
+    ASSERT_TRUE(Exists(OlderSetup())) << "NEMUSUZU_SETUP_OLDER: " << Printable(OlderSetup());
+    ASSERT_EQ(Run(OlderSetup(), L"/S /DESKTOP"), kMsiSuccess);
+    ASSERT_NE(PackageDesktopShortcut(), L"") << "no desktop shortcut with /DESKTOP";
+    ASSERT_EQ(Setup(L"/S"), kMsiSuccess);
+    EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
+    EXPECT_NE(PackageDesktopShortcut(), L"") << "the upgrade dropped the chosen desktop shortcut";
+    EXPECT_FALSE(Exists(CachedPackage(OlderSetupVersion()))) << "the older release's cached package stayed";
+
+    // The same version again is a reinstall, which Wine 8 does not make
+    // read the shortcut's condition again: what it does is recorded.
+    const DWORD again = Setup(L"/S /NODESKTOP");
+    std::cout << "/NODESKTOP with the same version: " << again << ", the desktop shortcut "
+              << (PackageDesktopShortcut().empty() ? "removed" : "kept") << "\n";
+    EXPECT_EQ(again, kMsiSuccess);
+
+    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    ExpectNothingInstalled();
+    ASSERT_EQ(Run(OlderSetup(), L"/S /DESKTOP"), kMsiSuccess);
+    ASSERT_EQ(Setup(L"/S /NODESKTOP"), kMsiSuccess);
+    EXPECT_EQ(PackageDesktopShortcut(), L"") << "the upgrade with /NODESKTOP kept the desktop shortcut";
+    ExpectThePackageInstalled();
+}
+
+// /LOG= puts the verbose log where the caller says, spaces and all, and
+// then none goes into the default place.
+TEST_F(SetupProgramTest, LogGoesWhereTheSwitchSays)
+{
+    const std::wstring folder = L"C:\\配布 ログ";
+    PutFiles(folder, {});
+    const std::wstring log = folder + L"\\setup.log";
+    ASSERT_EQ(Setup(L"/S /LOG=\"" + log + L"\""), kMsiSuccess);
+    EXPECT_FALSE(LogLines(ReadLog(log), L"INSTALLDIR").empty()) << "no verbose log in " << Printable(log);
+    EXPECT_FALSE(Exists(DefaultLog()));
+    ExpectThePackageInstalled();
+}
+
+// What someone left in our folders is not trusted: a file in the place of
+// the log folder goes and the folder is made, a file in the place of the
+// cached package is replaced by the checked copy. (A link in the place of a
+// folder would be removed the same way; Wine 8's CreateSymbolicLinkW makes
+// nothing, so it cannot be planted here.)
+TEST_F(SetupProgramTest, FilesPlantedInOurFoldersAreNotTrusted)
+{
+    const std::string planted = "not the package\r\n";
+    PutFiles(DataFolder(), {{L"Logs", planted}});
+    PutFiles(CacheFolder(), {{L"Nemusuzu-" + Version() + L".msi", planted}});
+    ASSERT_EQ(Setup(L"/S"), kMsiSuccess);
+    ExpectThePackageInstalled();
+    EXPECT_TRUE(Bytes(CachedPackage(Version())) == Bytes(Package())) << "the planted package stayed";
+    EXPECT_FALSE(LogLines(ReadLog(DefaultLog()), L"INSTALLDIR").empty()) << "no log in " << Printable(DefaultLog());
+}
+
+// Two setup programs at once: each writes its own copy and renames it into
+// place, so neither runs a half-written package. Windows Installer's lock
+// makes the second wait or end with 1618; Wine 8 has none and runs both.
+TEST_F(SetupProgramTest, TwoSetupProgramsAtOnceLeaveOneWholeInstall)
+{
+    ChildProgram first, second;
+    first.StartWithArguments(L"/S", CurrentSetup());
+    second.StartWithArguments(L"/S", CurrentSetup());
+    ASSERT_TRUE(first.WaitForExit(kSetupTimeout));
+    ASSERT_TRUE(second.WaitForExit(kSetupTimeout));
+    std::cout << "two at once ended with " << first.ExitCode() << " and " << second.ExitCode() << "\n";
+    for (const DWORD code : {first.ExitCode(), second.ExitCode()})
+        EXPECT_TRUE(code == kMsiSuccess || code == 1618) << code;
+    ExpectThePackageInstalled();
+    EXPECT_EQ(FolderEntries(CacheFolder()), std::set<std::wstring>{L"Nemusuzu-" + Version() + L".msi"})
+        << Listing(FolderEntries(CacheFolder()));
+    EXPECT_TRUE(Bytes(CachedPackage(Version())) == Bytes(Package()));
+}
+
+// Without an administrator's token the setup program ends at once with 740:
+// msiexec /qn would fail half-way, never asking for elevation. The token is
+// the driver's own with the Administrators group for deny only, as a UAC
+// user's unelevated token has it.
+TEST_F(SetupProgramTest, WithoutAnAdministratorsTokenEndsWith740)
+{
+    UniqueKernelHandle own;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, own.Receive()));
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    DWORD sidSize = sizeof sid;
+    ASSERT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &sidSize));
+    SID_AND_ATTRIBUTES disabled{sid, 0};
+    UniqueKernelHandle restricted;
+    ASSERT_TRUE(CreateRestrictedToken(own.Get(), 0, 1, &disabled, 0, nullptr, 0, nullptr, restricted.Receive()));
+    BOOL member = TRUE;
+    ASSERT_TRUE(CheckTokenMembership(nullptr, sid, &member));
+    ASSERT_TRUE(member) << "the driver itself runs without an administrator's token";
+
+    std::wstring commandLine = L"\"" + CurrentSetup() + L"\" /S";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        << Printable(command);
-    const UniqueKernelHandle process(info.hProcess), thread(info.hThread);
-    ASSERT_EQ(WaitForSingleObject(process.Get(), kSetupTimeout), WAIT_OBJECT_0);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessAsUserW(restricted.Get(), nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                     nullptr, nullptr, &startup, &process))
+        << GetLastError();
+    const UniqueKernelHandle child(process.hProcess), thread(process.hThread);
+    ASSERT_EQ(WaitForSingleObject(child.Get(), kSetupTimeout), WAIT_OBJECT_0);
     DWORD code = STILL_ACTIVE;
-    GetExitCodeProcess(process.Get(), &code);
-    EXPECT_EQ(code, 0u);
-    EXPECT_EQ(WaitForChildren(info.dwProcessId), 0u) << "the uninstaller's copy";
-
-    EXPECT_FALSE(Exists(DefaultFolder()));
-    EXPECT_EQ(FolderEntries(programFiles), filesBefore) << Listing(FolderEntries(programFiles));
-    EXPECT_EQ(FolderEntries(KnownFolder(FOLDERID_CommonPrograms)), startMenuBefore);
-    EXPECT_EQ(FolderEntries(KnownFolder(FOLDERID_PublicDesktop)), desktopBefore);
-    EXPECT_FALSE(Entry().exists);
-    EXPECT_EQ(UninstallKeys(), keysBefore);
+    ASSERT_TRUE(GetExitCodeProcess(child.Get(), &code));
+    EXPECT_EQ(code, kNotElevated);
+    ExpectNothingInstalled();
+    EXPECT_FALSE(Exists(DataFolder()));
 }
 
-// The program still running over a reinstall: the setup program stops with
-// its code, and the install it found still works.
-TEST_F(InstallerTest, RunningProgramStopsTheInstallAndKeepsTheEarlierOne)
-{
-    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
-    const std::wstring program = DefaultFolder() + L"\\Nemusuzu.exe";
-    HWND dialog = StartAndWaitForDialog(L"", program);
-    ASSERT_NE(dialog, nullptr);
-
-    EXPECT_EQ(Run(CurrentSetup(), L"/S"), kInUse);
-    EXPECT_TRUE(app.Running());
-    ExpectInstalledIn(DefaultFolder());
-    EXPECT_EQ(Entry().strings[L"DisplayVersion"], Version());
-    Press(dialog, {'N'});
-    ExpectAnswered(false);
-}
-
-// A file that can be written but not renamed (another program holds it open
-// without sharing its deletion) fails the swap after the others were swapped
-// in: they go back, and the earlier install is whole and still works.
-TEST_F(InstallerTest, FailedSwapPutsTheEarlierInstallBack)
-{
-    ASSERT_EQ(Run(OlderSetup(), L"/S"), kInstalled);
-    const std::wstring folder = DefaultFolder();
-    std::map<std::wstring, ULONGLONG> before;
-    for (const auto& name : kInstalledFiles) before[name] = FileIdentity(folder + L"\\" + name);
-    const std::string uninstaller = Bytes(folder + L"\\uninstall.exe");
-    // The uninstaller is the last file swapped in.
-    UniqueKernelHandle held(CreateFileW((folder + L"\\uninstall.exe").c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(held);
-    EXPECT_EQ(Run(CurrentSetup(), L"/S"), kFailed);
-    held.Reset();
-
-    for (const auto& name : kInstalledFiles)
-        EXPECT_EQ(FileIdentity(folder + L"\\" + name), before[name]) << Printable(name) << " is not the earlier file";
-    EXPECT_TRUE(Bytes(folder + L"\\uninstall.exe") == uninstaller);
-    ExpectInstalledIn(folder);
-    EXPECT_EQ(Entry().strings[L"DisplayVersion"], OlderVersion());
-    ExpectProgramRunsFromShortcut();
-}
+const std::wstring kWelcome = L"KIRNAVO ねむ鈴 セットアップへようこそ";
 
 // The first page, in Japanese; run-installer-test.sh photographs it between
-// the two marks, then the test cancels the setup.
-TEST_F(InstallerTest, InteractiveFirstPageIsJapanese)
+// the two marks; then the wizard is cancelled, which is 1602.
+TEST_F(SetupProgramTest, InteractiveFirstPageIsJapaneseAndCancelIs1602)
 {
     ChildProgram setup;
     setup.StartWithArguments(L"", CurrentSetup());
     HWND wizard = nullptr;
-    auto texts = [&] {
-        std::vector<std::wstring> all;
-        std::function<void(HWND)> collect = [&](HWND parent) {
-            for (HWND child : ChildWindows(parent)) {
-                if (IsWindowVisible(child) && !WindowText(child).empty()) all.push_back(WindowText(child));
-                collect(child);
-            }
-        };
-        collect(wizard);
-        return all;
-    };
-    const std::wstring welcome = L"KIRNAVO ねむ鈴 セットアップへようこそ";
-    auto shows = [&](const std::wstring& text) {
-        const auto all = texts();
-        return std::find(all.begin(), all.end(), text) != all.end();
-    };
     ASSERT_TRUE(WaitUntil(
         [&] {
             for (HWND window : setup.TopLevelWindows())
                 if (IsWindowVisible(window) && ClassName(window) == L"#32770") wizard = window;
-            return wizard && shows(welcome);
+            return wizard && Shows(wizard, kWelcome);
         },
         kSetupTimeout))
         << "no welcome page";
     EXPECT_EQ(WindowText(wizard), L"KIRNAVO ねむ鈴 セットアップ");
-    EXPECT_TRUE(shows(L"次へ(&N) >"));
-    EXPECT_TRUE(shows(L"キャンセル"));
+    EXPECT_TRUE(Shows(wizard, L"次へ(&N) >"));
+    EXPECT_TRUE(Shows(wizard, L"キャンセル"));
 
     const std::wstring ready = Environment(L"NEMUSUZU_SHOT_READY"), taken = Environment(L"NEMUSUZU_SHOT_TAKEN");
     if (!ready.empty()) {
@@ -310,296 +391,74 @@ TEST_F(InstallerTest, InteractiveFirstPageIsJapanese)
     Press(question, kEnter);
     ASSERT_TRUE(setup.WaitForExit(kSetupTimeout));
     EXPECT_EQ(setup.ExitCode(), kCancelled);
-    EXPECT_FALSE(Exists(DefaultFolder()));
-}
-
-// ------------------------------------------------------------ one folder, however it is named
-
-const std::wstring kToolsFolder = L"C:\\Tools Two\\Nemusuzu";
-
-// The same folder named another way, on the command line or in the entry.
-struct Spelling {
-    const char* name;
-    // What a second, plain run is given: "/D=" and this, or (empty) nothing.
-    std::wstring (*givenFolder)();
-    // What the entry's InstallLocation is rewritten to before it (empty: kept).
-    const wchar_t* recordedLocation;
-};
-
-std::wstring ShortName(const std::wstring& path)
-{
-    wchar_t buffer[MAX_PATH] = {};
-    const DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? buffer : L"";
-}
-
-const Spelling kSpellings[] = {
-    {"DotDot", [] { return std::wstring(L"C:\\Tools Two\\..\\Tools Two\\Nemusuzu"); }, L""},
-    {"ShortName", [] { return ShortName(kToolsFolder); }, L""},
-    // run-installer-test.sh maps T: to the same disk as C:.
-    {"OtherDrive", [] { return std::wstring(L"T:\\Tools Two\\Nemusuzu"); }, L""},
-    {"RecordedWithTrailingBackslash", nullptr, L"C:\\Tools Two\\Nemusuzu\\"},
-    {"RecordedWithSlashes", nullptr, L"C:/Tools Two/Nemusuzu"},
-    {"RecordedWithDot", nullptr, L"C:\\Tools Two\\.\\Nemusuzu"},
-};
-
-void PrintTo(const Spelling& spelling, std::ostream* out) { *out << spelling.name; }
-
-class SameFolderTest : public InstallerTest, public ::testing::WithParamInterface<Spelling> {};
-
-// A reinstall into the installed folder, named another way: one whole install.
-TEST_P(SameFolderTest, ReinstallKeepsOneWholeInstall)
-{
-    const Spelling& spelling = GetParam();
-    ASSERT_EQ(Run(CurrentSetup(), L"/S /D=" + kToolsFolder), kInstalled);
-    std::wstring arguments = L"/S";
-    if (spelling.givenFolder) {
-        const std::wstring folder = spelling.givenFolder();
-        ASSERT_FALSE(folder.empty());
-        ASSERT_FALSE(SamePath(folder, kToolsFolder)) << "the same spelling";
-        ASSERT_TRUE(Exists(folder + L"\\Nemusuzu.exe")) << Printable(folder) << " is not the folder";
-        arguments += L" /D=" + folder;
-    }
-    if (*spelling.recordedLocation) {
-        ASSERT_NO_FATAL_FAILURE(SetEntryString(L"InstallLocation", spelling.recordedLocation));
-    }
-
-    EXPECT_EQ(Run(CurrentSetup(), arguments), kInstalled) << Printable(arguments);
-    ExpectTheInstallIn(kToolsFolder);
-    EXPECT_FALSE(Exists(DefaultFolder()));
-    ExpectProgramRunsFromShortcut();
-}
-
-INSTANTIATE_TEST_SUITE_P(Spellings, SameFolderTest, ::testing::ValuesIn(kSpellings),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// An upgrade into another folder: the old folder's files go, and the folders
-// that install made (the default KIRNAVO among them).
-TEST_F(InstallerTest, UpgradeIntoAnotherFolderTakesTheOldOneAway)
-{
-    ASSERT_EQ(Run(OlderSetup(), L"/S"), kInstalled);
-    const std::wstring moved = L"C:\\Moved\\Nemusuzu";
-    EXPECT_EQ(Run(CurrentSetup(), L"/S /D=" + moved), kInstalled);
-    ExpectTheInstallIn(moved);
-    EXPECT_FALSE(Exists(DefaultFolder()));
-    EXPECT_FALSE(Exists(KnownFolder(FOLDERID_ProgramFilesX86) + L"\\KIRNAVO")) << "an empty KIRNAVO left";
-
-    EXPECT_EQ(RunUninstaller(moved + L"\\uninstall.exe"), 0u);
-    EXPECT_FALSE(Exists(L"C:\\Moved")) << "a folder the install made";
     ExpectNothingInstalled();
+    EXPECT_FALSE(Exists(DataFolder()));
 }
 
-// ------------------------------------------------------------ files that are not ours
-
-// A folder with another tool's files of our names: refused; a folder with
-// other files: installed into, and left with those files after the uninstall.
-TEST_F(InstallerTest, FilesNotOursKeepTheirBytes)
+// Through the wizard into a folder that the package refuses: the user sees
+// the package's own message (its basic UI, from msiexec), then the setup
+// program's word on the code, and it ends with the package's 1603.
+TEST_F(SetupProgramTest, WizardShowsThePackagesOwnRefusal)
 {
-    const std::wstring other = L"C:\\Other Tool";
-    const std::map<std::wstring, std::string> otherFiles = {{L"uninstall.exe", "another tool's uninstaller"},
-                                                            {L"README-ja.txt", "another tool's guide"}};
-    ASSERT_NO_FATAL_FAILURE(PutFiles(other, otherFiles));
-    EXPECT_EQ(Run(CurrentSetup(), L"/S /D=" + other), kFolderRefused);
-    ExpectFilesKept(other, otherFiles);
-    EXPECT_EQ(FolderEntries(other), (std::set<std::wstring>{L"README-ja.txt", L"uninstall.exe"}))
-        << Listing(FolderEntries(other));
-    ExpectNothingInstalled();
-
-    const std::wstring shared = L"C:\\Shared";
-    const std::map<std::wstring, std::string> sharedFiles = {{L"other.txt", "kept"}};
-    ASSERT_NO_FATAL_FAILURE(PutFiles(shared, sharedFiles));
-    ASSERT_EQ(Run(CurrentSetup(), L"/S /D=" + shared), kInstalled);
-    EXPECT_EQ(RunUninstaller(shared + L"\\uninstall.exe"), 0u);
-    EXPECT_EQ(FolderEntries(shared), std::set<std::wstring>{L"other.txt"}) << Listing(FolderEntries(shared));
-    ExpectFilesKept(shared, sharedFiles);
-    ExpectFilesKept(other, otherFiles);
-    ExpectNothingInstalled();
-}
-
-// An uninstaller copied beside a copy of the program acts on nothing.
-TEST_F(InstallerTest, CopiedUninstallerRefusesAndChangesNothing)
-{
-    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
-    const std::wstring copy = L"C:\\Unzipped";
-    ASSERT_NO_FATAL_FAILURE(PutFiles(copy, {{L"Nemusuzu.exe", Bytes(ProgramPath())},
-                                            {L"README-ja.txt", "the zip's guide"},
-                                            {L"uninstall.exe", Bytes(DefaultFolder() + L"\\uninstall.exe")}}));
-    const auto before = FolderEntries(copy);
-
-    EXPECT_EQ(RunUninstaller(copy + L"\\uninstall.exe"), kFolderRefused);
-    EXPECT_EQ(FolderEntries(copy), before) << Listing(FolderEntries(copy));
-    EXPECT_TRUE(Bytes(copy + L"\\Nemusuzu.exe") == Bytes(ProgramPath()));
-    ExpectTheInstallIn(DefaultFolder());
-}
-
-// An entry that names the Windows folder is not trusted: the upgrade goes to
-// the default folder, and nothing is written into Windows.
-TEST_F(InstallerTest, RecordedWindowsFolderIsIgnored)
-{
-    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
     const std::wstring windows = KnownFolder(FOLDERID_Windows);
-    const auto before = FolderEntries(windows);
-    ASSERT_NO_FATAL_FAILURE(SetEntryString(L"InstallLocation", windows));
-
-    EXPECT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
-    EXPECT_EQ(FolderEntries(windows), before) << Listing(FolderEntries(windows));
-    ExpectTheInstallIn(DefaultFolder());
-    EXPECT_LT(Entry().numbers[L"EstimatedSize"], 10000u) << "kilobytes: not the Windows folder's size";
-}
-
-// ------------------------------------------------------------ /D= and the other switches
-
-struct BadFolder {
-    const char* name;
-    const wchar_t* arguments;
-};
-
-// "C:\a-file" is a file that the test makes; Q: is no drive of the prefix.
-const BadFolder kBadFolders[] = {
-    {"Relative", L"/S /D=Tools\\Nemusuzu"},
-    {"DriveRelative", L"/S /D=C:Tools\\Nemusuzu"},
-    {"MissingDrive", L"/S /D=Q:\\Tools\\Nemusuzu"},
-    {"AFile", L"/S /D=C:\\a-file"},
-    {"DriveRoot", L"/S /D=C:\\"},
-    {"Quoted", L"/S /D=\"C:\\Tools\\Nemusuzu\""},
-    {"WindowsFolder", L"/S /D=C:\\windows"},
-    {"InTheWindowsFolder", L"/S /D=C:\\windows\\Nemusuzu"},
-    {"DesktopSwitchAfter", L"/S /D=C:\\Tools\\Nemusuzu /DESKTOP"},
-    {"SilentSwitchAfter", L"/D=C:\\Tools\\Nemusuzu /S"},
-    {"SecondFolderSwitch", L"/S /D=C:\\Tools\\Nemusuzu /D=C:\\Other"},
-};
-
-void PrintTo(const BadFolder& folder, std::ostream* out) { *out << folder.name; }
-
-class BadFolderTest : public InstallerTest, public ::testing::WithParamInterface<BadFolder> {};
-
-TEST_P(BadFolderTest, IsRefusedAndNothingInstalled)
-{
-    ASSERT_NO_FATAL_FAILURE(PutFiles(L"C:\\", {{L"a-file", "a file"}}));
-    const auto windows = FolderEntries(KnownFolder(FOLDERID_Windows));
-    EXPECT_EQ(Run(CurrentSetup(), GetParam().arguments), kFolderRefused) << Printable(GetParam().arguments);
-    ExpectNothingInstalled();
-    EXPECT_FALSE(Exists(L"C:\\Tools"));
-    EXPECT_FALSE(Exists(L"C:\\Windows\\Nemusuzu"));
-    EXPECT_EQ(FolderEntries(KnownFolder(FOLDERID_Windows)), windows);
-    EXPECT_EQ(Bytes(L"C:\\a-file"), "a file");
-}
-
-INSTANTIATE_TEST_SUITE_P(Folders, BadFolderTest, ::testing::ValuesIn(kBadFolders),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// /s is silent as /S is; /DESKTOP is matched whole, in either case.
-TEST_F(InstallerTest, LowerCaseSilentAndOnlyTheWholeDesktopSwitch)
-{
-    EXPECT_EQ(Run(CurrentSetup(), L"/s /DESKTOPX /DESKTOP=0"), kInstalled);
-    ExpectTheInstallIn(DefaultFolder());
-    EXPECT_FALSE(Exists(DesktopShortcut()));
-    EXPECT_EQ(Run(CurrentSetup(), L"/s /desktop"), kInstalled);
-    ExpectShortcutTo(DesktopShortcut(), DefaultFolder() + L"\\Nemusuzu.exe");
-}
-
-// The entry's version read as four whole numbers of 0 to 65535: anything
-// else is installed over, never refused.
-TEST_F(InstallerTest, RecordedVersionIsReadAsFourNumbers)
-{
-    const std::wstring above = std::to_wstring(std::stoul(Version()) + 1) + L".0.0.0";
-    const struct {
-        std::wstring recorded;
-        DWORD expected;
-    } rows[] = {
-        {Version() + L" beta", kInstalled},     {L"99999999999.0.0.0", kInstalled}, {L"1.0.0", kInstalled},
-        {L"1.0.0.0.0", kInstalled},             {L"0.9.0.0", kInstalled},           {L"-1.0.0.0", kInstalled},
-        {L"65535.65535.65535.65535", kNewerInstalled}, {above, kNewerInstalled},
+    ChildProgram setup;
+    setup.StartWithArguments(L"/D=" + windows, CurrentSetup());
+    HWND wizard = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (HWND window : setup.TopLevelWindows())
+                if (IsWindowVisible(window) && ClassName(window) == L"#32770") wizard = window;
+            return wizard && Shows(wizard, kWelcome);
+        },
+        kSetupTimeout))
+        << "no welcome page";
+    Press(wizard, kEnter);
+    ASSERT_TRUE(WaitUntil([&] { return Shows(wizard, L"インストール先の選択"); }, kSetupTimeout)) << "no folder page";
+    // The folder box shows /D='s folder (an edit's text is read with
+    // WM_GETTEXT from another process; GetWindowText gives only captions).
+    std::wstring shown;
+    std::function<void(HWND)> findEdit = [&](HWND parent) {
+        for (HWND child : ChildWindows(parent)) {
+            if (IsWindowVisible(child) && ClassName(child) == L"Edit") {
+                wchar_t text[MAX_PATH] = {};
+                DWORD_PTR copied = 0;
+                SendMessageTimeoutW(child, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                                    kSetupTimeout, &copied);
+                shown = text;
+            }
+            findEdit(child);
+        }
     };
-    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
-    for (const auto& row : rows) {
-        ASSERT_NO_FATAL_FAILURE(SetEntryString(L"DisplayVersion", row.recorded));
-        EXPECT_EQ(Run(CurrentSetup(), L"/S"), row.expected) << Printable(row.recorded);
-        EXPECT_EQ(Entry().strings[L"DisplayVersion"], row.expected == kInstalled ? Version() : row.recorded);
-        ExpectInstalledIn(DefaultFolder());
-    }
-}
+    findEdit(wizard);
+    EXPECT_PRED2(SamePath, shown, windows);
+    Press(wizard, kEnter);
+    ASSERT_TRUE(WaitUntil([&] { return Shows(wizard, L"デスクトップにショートカットを作る(&D)"); }, kSetupTimeout))
+        << "no options page";
+    Press(wizard, kEnter);
 
-// ------------------------------------------------------------ two at once
-
-// An older and a newer setup program started together, a few rounds: the
-// newer version is what stays installed; the older one either went first or
-// waited and then refused.
-TEST_F(InstallerTest, TwoSetupProgramsAtOnceLeaveTheNewerVersion)
-{
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round + 1));
-        ChildProgram older, newer;
-        older.StartWithArguments(L"/S", OlderSetup());
-        newer.StartWithArguments(L"/S", CurrentSetup());
-        ASSERT_TRUE(older.WaitForExit(2 * kSetupTimeout));
-        ASSERT_TRUE(newer.WaitForExit(2 * kSetupTimeout));
-        EXPECT_EQ(newer.ExitCode(), kInstalled);
-        EXPECT_TRUE(older.ExitCode() == kInstalled || older.ExitCode() == kNewerInstalled) << older.ExitCode();
-        ExpectTheInstallIn(DefaultFolder());
-        EXPECT_EQ(RunUninstaller(DefaultFolder() + L"\\uninstall.exe"), 0u);
-        ExpectNothingInstalled();
-    }
-}
-
-// Another setup program holds the machine-wide mutex (the driver, here): one
-// with a window refuses at once with a message; a silent one waits, and
-// installs once the other is done.
-TEST_F(InstallerTest, SecondSetupProgramRefusesOrWaits)
-{
-    UniqueKernelHandle other(CreateMutexW(nullptr, TRUE, L"Global\\KIRNAVO-Nemusuzu-Setup"));
-    ASSERT_TRUE(other);
-    ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-
-    ChildProgram interactive;
-    interactive.StartWithArguments(L"", CurrentSetup());
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (box = VisibleMessageBox(interactive)) != nullptr; }, kSetupTimeout))
-        << "no message";
-    Press(box, kEnter);
-    ASSERT_TRUE(interactive.WaitForExit(kSetupTimeout));
-    EXPECT_EQ(interactive.ExitCode(), kBusy);
+    HWND refusal = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (refusal = OtherDialogSaying(setup.ProcessId(), L"Windows フォルダー")); },
+                          kSetupTimeout))
+        << "no message from the package";
+    for (const std::wstring& text : VisibleTexts(refusal)) std::cout << "the package says: " << Printable(text) << "\n";
+    Press(refusal, kEnter);
+    HWND outcome = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (outcome = VisibleMessageBox(setup)) != nullptr; }, kSetupTimeout))
+        << "no word from the setup program";
+    EXPECT_NE(StaticTexts(outcome).at(0).find(L"1603"), std::wstring::npos) << Printable(StaticTexts(outcome).at(0));
+    Press(outcome, kEnter);
+    ASSERT_TRUE(setup.WaitForExit(kSetupTimeout));
+    EXPECT_EQ(setup.ExitCode(), kMsiFailure);
     ExpectNothingInstalled();
-
-    ChildProgram silent;
-    silent.StartWithArguments(L"/S", CurrentSetup());
-    EXPECT_FALSE(silent.WaitForExit(5000)) << "ended with " << silent.ExitCode() << " while the other ran";
-    ExpectNothingInstalled();
-    ASSERT_TRUE(ReleaseMutex(other.Get()));
-    ASSERT_TRUE(silent.WaitForExit(kSetupTimeout));
-    EXPECT_EQ(silent.ExitCode(), kInstalled);
-    ExpectTheInstallIn(DefaultFolder());
+    EXPECT_FALSE(Exists(windows + L"\\Nemusuzu.exe"));
 }
-
-// ------------------------------------------------------------ folders
-
-// The uninstaller removes the folders the install made, and keeps the ones
-// that were there before, even empty.
-TEST_F(InstallerTest, UninstallRemovesOnlyTheFoldersTheInstallMade)
-{
-    const std::wstring maker = KnownFolder(FOLDERID_ProgramFilesX86) + L"\\KIRNAVO";
-    ASSERT_TRUE(CreateDirectoryW(maker.c_str(), nullptr));
-    ASSERT_EQ(Run(CurrentSetup(), L"/S"), kInstalled);
-    EXPECT_EQ(RunUninstaller(DefaultFolder() + L"\\uninstall.exe"), 0u);
-    EXPECT_FALSE(Exists(DefaultFolder()));
-    EXPECT_TRUE(Exists(maker)) << "KIRNAVO was there before";
-
-    ASSERT_TRUE(CreateDirectoryW(L"C:\\Kept", nullptr));
-    ASSERT_EQ(Run(CurrentSetup(), L"/S /D=C:\\Kept\\Made\\Deeper\\Nemusuzu"), kInstalled);
-    EXPECT_EQ(RunUninstaller(L"C:\\Kept\\Made\\Deeper\\Nemusuzu\\uninstall.exe"), 0u);
-    EXPECT_FALSE(Exists(L"C:\\Kept\\Made"));
-    EXPECT_TRUE(Exists(L"C:\\Kept"));
-    ExpectNothingInstalled();
-}
-
-// ------------------------------------------------------------ planted DLLs
 
 // The setup program run from a downloads folder that holds a planted
 // shcore.dll (run-installer-test.sh plants it). NSIS limits its own loads
 // to System32, but Wine's built-in shlwapi, loaded with the process, looks
 // for shcore in the program's folder first; on Windows shcore is a known
 // DLL and is taken from System32 only.
-TEST_F(InstallerTest, PlantedShcoreBesideTheSetupProgram)
+TEST_F(SetupProgramTest, PlantedShcoreBesideTheSetupProgram)
 {
     const std::wstring setup = CurrentSetup();
     const std::wstring folder = setup.substr(0, setup.find_last_of(L'\\'));
@@ -613,8 +472,8 @@ TEST_F(InstallerTest, PlantedShcoreBesideTheSetupProgram)
         run.Terminate();
         GTEST_SKIP() << "known Wine limit: the setup program loaded the planted shcore.dll";
     }
-    EXPECT_EQ(run.ExitCode(), kInstalled);
-    ExpectTheInstallIn(DefaultFolder());
+    EXPECT_EQ(run.ExitCode(), kMsiSuccess);
+    ExpectThePackageInstalled();
 }
 
 } // namespace

@@ -7,9 +7,7 @@
 # OLDER_SETUP.exe (make-older-setup.sh) may be "-" when no case needs it.
 # NEMUSUZU_MSI_PACKAGE and NEMUSUZU_MSI_OLDER_PACKAGE (make-older-msi.sh),
 # if set, are the Windows Installer packages for the package cases.
-# NEMUSUZU_PLANT_SHCORE: see below. NEMUSUZU_KEEP_UNINSTALLER, if set, is
-# where the uninstaller that the install wrote into the default folder is
-# copied after the run.
+# NEMUSUZU_PLANT_SHCORE: see below.
 # NEMUSUZU_EACH_CASE, if set: each case that the driver arguments' filter
 # selects runs on its own, in a fresh prefix of its own under WORK.
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
@@ -86,11 +84,9 @@ if [ "$older_setup" != - ]; then
   NEMUSUZU_SETUP_OLDER_VERSION=$(cat "$older_setup.version")
 fi
 NEMUSUZU_SITE_HOST=$host
-# The installed files, from the one list: the package's, and the setup
-# program's own uninstaller besides for the setup program.
-export NEMUSUZU_SETUP_FILES NEMUSUZU_MSI_FILES
+# The installed files, from the one list.
+export NEMUSUZU_MSI_FILES
 NEMUSUZU_MSI_FILES=$(IFS=';'; echo "${NEMUSUZU_INSTALLED_FILES[*]}")
-NEMUSUZU_SETUP_FILES="$NEMUSUZU_MSI_FILES;uninstall.exe"
 # The packages, and their product codes as msitools reads them.
 export NEMUSUZU_MSI NEMUSUZU_MSI_PRODUCT_CODE NEMUSUZU_MSI_OLDER NEMUSUZU_MSI_OLDER_PRODUCT_CODE NEMUSUZU_MSI_OLDER_VERSION
 product_code() { msiinfo export "$1" Property | sed -n 's/^ProductCode\t\([^\r]*\)\r\{0,1\}$/\1/p'; }
@@ -123,9 +119,6 @@ while kill -0 "$run" 2>/dev/null; do
 done
 status=0
 wait "$run" || status=$?
-if [ -n "${NEMUSUZU_KEEP_UNINSTALLER:-}" ]; then
-  cp "$WINEPREFIX/drive_c/Program Files (x86)/KIRNAVO/Nemusuzu/uninstall.exe" "$NEMUSUZU_KEEP_UNINSTALLER"
-fi
 written=$(for d in "${home_folders[@]}"; do
   [ -d "$d" ] && find "$d" -newer "$work/started" -type f -exec grep -l -F "$WINEPREFIX" {} + 2>/dev/null
 done || true)

@@ -3,11 +3,10 @@
 # self-signed certificate, and checks the copy: osslsigncode accepts the
 # signature, the PE checks still pass (the size budget on the unsigned
 # program), and under Wine it still shows the question and answers No.
-# Then builds the setup program around the signed copy, signed with its
-# uninstaller as package.sh does, verifies it, installs it silently in a
-# fresh prefix and verifies the uninstaller that the install wrote. Last,
-# builds the Windows Installer package around the signed copy, signed as
-# package.sh signs it, verifies it and installs it silently.
+# Then builds the Windows Installer package around the signed copy, signed
+# as package.sh signs it, and the setup program around that signed package,
+# signed too; verifies both and installs through the setup program silently
+# in a fresh prefix.
 # Usage: check-signed.sh NEMUSUZU.exe E2E_DRIVER.exe WORK_FOLDER INSTALLER_DRIVER.exe TEXTS_DIR SITE_HOST ACTIONS.dll
 # ACTIONS.dll is the package's custom actions.
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
@@ -34,18 +33,14 @@ NEMUSUZU_PE_SIZE_OF="$program" bash "$here/../pe/check-pe.sh" "$work/Nemusuzu.ex
 bash "$here/../e2e/run-e2e.sh" "$driver" "$work/Nemusuzu.exe" "$work/e2e.trace.log" \
   --gtest_filter=DialogTest.ShowsTheQuestionWithItsTexts
 
-echo "the setup program, signed with its uninstaller:"
-bash "$here/../../packaging/make-installer.sh" --sign "$work/Nemusuzu.exe" "$texts" "$work/Nemusuzu-setup.exe"
-osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu-setup.exe" | grep -E "Message digest algorithm|Signature verification"
-NEMUSUZU_KEEP_UNINSTALLER="$work/uninstall.exe" \
-  bash "$here/../installer/run-installer-test.sh" "$installer_driver" "$work/Nemusuzu.exe" "$work/Nemusuzu-setup.exe" \
-  - "$host" "$work/install" --gtest_filter=InstallerTest.SilentInstallPutsProgramShortcutAndEntryInPlace
-echo "the uninstaller the signed setup program installed:"
-osslsigncode verify -CAfile "$work/cert.pem" -in "$work/uninstall.exe" | grep -E "Message digest algorithm|Signature verification"
-
 echo "the Windows Installer package, signed:"
 bash "$here/../../packaging/make-msi.sh" --sign "$work/Nemusuzu.exe" "$texts" "$actions" "$work/Nemusuzu.msi"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu.msi" | grep -E "Message digest algorithm|Signature verification"
+
+echo "the setup program around the signed package, signed:"
+. "$here/../../scripts/product-facts.sh"
+bash "$here/../../packaging/make-installer.sh" --sign "$NEMUSUZU_FACTS_NSH" "$work/Nemusuzu.msi" "$work/Nemusuzu-setup.exe"
+osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu-setup.exe" | grep -E "Message digest algorithm|Signature verification"
 NEMUSUZU_MSI_PACKAGE="$work/Nemusuzu.msi" \
   bash "$here/../installer/run-installer-test.sh" "$installer_driver" "$work/Nemusuzu.exe" "$work/Nemusuzu-setup.exe" \
-  - "$host" "$work/install-msi" --gtest_filter=PackageTest.QuietInstallPutsProgramShortcutAndEntryInPlace
+  - "$host" "$work/install" --gtest_filter=SetupProgramTest.SilentInstallIsThePackagesInstallWithItsCode

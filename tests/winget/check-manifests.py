@@ -3,7 +3,10 @@
 against the built setup program and MSI, and against the vendored schemas
 of their manifest version (tests/winget/schemas/<version>/).
 
-Usage: check-manifests.py MANIFEST_FOLDER SETUP.exe PACKAGE.msi
+Usage: check-manifests.py MANIFEST_FOLDER SETUP.exe PACKAGE.msi FACTS.json
+
+FACTS.json is the product's facts as the build wrote them: the exit codes
+and the winget response that each one truly means.
 
 Runs with Debian's python3, python3-yaml and python3-jsonschema: the files
 are read back by a real YAML parser and validated by a real draft-07
@@ -31,20 +34,6 @@ FILES = {  # file name -> ManifestType
     PACKAGE_ID + ".locale.ja-JP.yaml": "defaultLocale",
     PACKAGE_ID + ".locale.en-US.yaml": "locale",
 }
-# What winget must make of the setup program's exit codes (named as in
-# Nemusuzu.nsi): 3 a newer version installed, 4 the program running, 7 the
-# MSI's product installed; 2 (a file not written) has no better word than a
-# failure.
-RESPONSES = {
-    "EXIT_CANCELLED": "cancelledByUser",
-    "EXIT_NEWER_INSTALLED": "downgrade",
-    "EXIT_IN_USE": "packageInUse",
-    "EXIT_FOLDER_REFUSED": "invalidParameter",
-    "EXIT_BUSY": "installInProgress",
-    "EXIT_OTHER_INSTALLER": "alreadyInstalled",
-}
-
-
 def version_resource(path):
     """The product version (four numbers) and the strings of an exe's version
     block, read by walking its VS_VERSIONINFO tree."""
@@ -98,16 +87,16 @@ def load_generator():
 msi_properties = load_generator().msi_properties
 
 
-def built_facts(setup, msi):
-    nsi = (ROOT / "packaging" / "Nemusuzu.nsi").read_text(encoding="utf-8")
+def built_facts(setup, msi, product_facts):
     version, strings = version_resource(setup)
     return {
         "setup_sha256": hashlib.sha256(Path(setup).read_bytes()).hexdigest(),
         "msi_sha256": hashlib.sha256(Path(msi).read_bytes()).hexdigest(),
         "setup_version": version,
         "setup_strings": strings,
-        "exit_codes": {n: int(c) for n, c in re.findall(r"^!define (EXIT_[A-Z_]+) (\d+)", nsi, re.M)},
-        "setup_key": re.search(r'^!define UNINST_KEY ".*\\([^\\"]+)"$', nsi, re.M).group(1),
+        # Both installers end with Windows Installer's codes (the setup
+        # program runs the package); one that no response means is left out.
+        "responses": {c["code"]: c["winget"] for c in product_facts["exitCodes"] if c["winget"]},
         "msi": msi_properties(msi),
     }
 
@@ -189,7 +178,7 @@ def check(texts, facts, folder_parts, schemas):
         return problems + ["the installer types are %s, not nullsoft and msi" % sorted(by_type, key=str)]
 
     setup, package = by_type["nullsoft"], by_type["msi"]
-    want_codes = {facts["exit_codes"].get(name, name): response for name, response in RESPONSES.items()}
+    want_codes = facts["responses"]
     got_codes = {c["InstallerReturnCode"]: c["ReturnResponse"] for c in setup.get("ExpectedReturnCodes", [])}
     if got_codes != want_codes:
         problems.append("setup program's return codes %s, not %s" % (got_codes, want_codes))
@@ -197,9 +186,10 @@ def check(texts, facts, folder_parts, schemas):
     if (switches.get("Silent"), switches.get("SilentWithProgress")) != ("/S", "/S"):
         problems.append("setup program's silent switches %s, not /S" % switches)
     wanted_arp = {
-        "nullsoft": {"DisplayName": strings.get("ProductName"), "Publisher": strings.get("CompanyName"),
-                     "DisplayVersion": strings.get("ProductVersion"), "ProductCode": facts["setup_key"],
-                     "InstallerType": "nullsoft"},
+        # The setup program installs the package: its entry is the MSI's.
+        "nullsoft": {"DisplayName": msi.get("ProductName"), "Publisher": msi.get("Manufacturer"),
+                     "DisplayVersion": msi.get("ProductVersion"), "ProductCode": msi.get("ProductCode"),
+                     "UpgradeCode": msi.get("UpgradeCode"), "InstallerType": "msi"},
         "msi": {"DisplayName": msi.get("ProductName"), "Publisher": msi.get("Manufacturer"),
                 "DisplayVersion": msi.get("ProductVersion"), "ProductCode": msi.get("ProductCode"),
                 "UpgradeCode": msi.get("UpgradeCode"), "InstallerType": "msi"},
@@ -238,7 +228,7 @@ PLANTED = [
     ("defaultLocale", r"License:", "LicenseText:"),
     ("installer", r'ReturnResponse: "downgrade"', 'ReturnResponse: "downgraded"'),
     ("locale", r"1\.28\.0\.schema\.json", "1.12.0.schema.json"),
-    ("installer", r"InstallerReturnCode: 3\n", "InstallerReturnCode: 2\n"),
+    ("installer", r"InstallerReturnCode: 1638\n", "InstallerReturnCode: 1603\n"),
     ("installer", r'ProductCode: "\{', 'ProductCode: "{0'),
     ("version", r'PackageVersion: "', 'PackageVersion: "9'),
     ("installer", r'/S"', '/SILENT"'),
@@ -246,11 +236,12 @@ PLANTED = [
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
     folder, setup, msi = Path(sys.argv[1]), sys.argv[2], sys.argv[3]
+    product_facts = json.loads(Path(sys.argv[4]).read_text(encoding="utf-8"))
     texts = {p.name: p.read_text(encoding="utf-8") for p in folder.glob("*.yaml")}
-    facts = built_facts(setup, msi)
+    facts = built_facts(setup, msi, product_facts)
     schemas = load_schemas()
     names = {kind: name for name, kind in FILES.items()}
 
