@@ -62,13 +62,44 @@ std::vector<std::wstring> Profiles()
     return profiles;
 }
 
-// Each folder as given and, where it exists, as its final path.
-void AddForms(std::vector<std::wstring>& out, const std::vector<std::wstring>& folders)
+UniqueKernelHandle OpenForFacts(const std::wstring& path)
+{
+    // Backup semantics open a folder; no access right is needed for the name.
+    return UniqueKernelHandle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// A root is opened with its separator: "C:" alone would be the drive's
+// current folder.
+std::wstring Openable(std::wstring path)
+{
+    if (path.size() == folder_rules::RootOf(path).size()) path += L'\\';
+    return path;
+}
+
+// The identities of each existing folder on a normalized path, root included.
+void AddAncestors(std::vector<folder_rules::FileIdentity>& out, std::wstring_view normalPath)
+{
+    std::wstring ancestor(normalPath);
+    for (;;) {
+        if (std::optional<folder_rules::FileIdentity> identity = IdentityOf(Openable(ancestor)))
+            out.push_back(*identity);
+        if (ancestor.size() <= folder_rules::RootOf(ancestor).size()) return;
+        ancestor.resize(ancestor.find_last_of(L'\\'));
+    }
+}
+
+// Each folder as given and, where it exists, as its final path and by identity.
+void AddForms(std::vector<std::wstring>& out, std::vector<folder_rules::FileIdentity>& identities,
+              const std::vector<std::wstring>& folders)
 {
     for (const std::wstring& folder : folders) {
         folder_rules::NormalPath normal = folder_rules::Normalize(folder);
         if (normal.verdict != Verdict::Allowed) continue;
         out.push_back(normal.path);
+        if (std::optional<folder_rules::FileIdentity> identity = IdentityOf(Openable(normal.path)))
+            identities.push_back(*identity);
         FinalPath final = ResolveFinalPath(normal.path);
         folder_rules::NormalPath finalNormal = folder_rules::Normalize(final.path);
         if (finalNormal.verdict == Verdict::Allowed && !folder_rules::SamePath(finalNormal.path, normal.path))
@@ -115,10 +146,10 @@ SystemFolders GatherSystemFolders()
     if (!users.empty()) roots.push_back(users + L"\\Default");
 
     SystemFolders folders;
-    AddForms(folders.kept.windows, windows);
-    AddForms(folders.programFiles, programFiles);
+    AddForms(folders.kept.windows, folders.kept.windowsIdentities, windows);
+    AddForms(folders.programFiles, folders.kept.rootIdentities, programFiles);
     folders.kept.roots = folders.programFiles;
-    AddForms(folders.kept.roots, roots);
+    AddForms(folders.kept.roots, folders.kept.rootIdentities, roots);
     return folders;
 }
 
@@ -127,10 +158,7 @@ FinalPath ResolveFinalPath(std::wstring_view normalPath)
     std::wstring ancestor(normalPath);
     std::wstring rest;
     for (;;) {
-        // Backup semantics open a folder; no access right is needed for the name.
-        UniqueKernelHandle handle(CreateFileW(ancestor.c_str(), FILE_READ_ATTRIBUTES,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        UniqueKernelHandle handle = OpenForFacts(ancestor);
         if (handle) {
             std::wstring buffer(MAX_PATH, L'\0');
             DWORD length;
@@ -159,6 +187,26 @@ FinalPath ResolveFinalPath(std::wstring_view normalPath)
         // "C:" alone would be the drive's current folder.
         if (ancestor.size() == 2 && ancestor[1] == L':') ancestor += L'\\';
     }
+}
+
+std::optional<folder_rules::FileIdentity> IdentityOf(std::wstring_view path)
+{
+    UniqueKernelHandle handle = OpenForFacts(std::wstring(path));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle || !GetFileInformationByHandle(handle.Get(), &info)) return std::nullopt;
+    folder_rules::FileIdentity identity{info.dwVolumeSerialNumber,
+                                        (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    if (!folder_rules::IsKnown(identity)) return std::nullopt;
+    return identity;
+}
+
+folder_rules::FolderIdentities GatherIdentities(std::wstring_view normalPath, std::wstring_view finalPath)
+{
+    folder_rules::FolderIdentities identities;
+    identities.self = IdentityOf(Openable(std::wstring(normalPath)));
+    AddAncestors(identities.ancestors, normalPath);
+    if (!finalPath.empty()) AddAncestors(identities.ancestors, finalPath);
+    return identities;
 }
 
 bool IsFile(std::wstring_view path)
@@ -253,6 +301,9 @@ FolderCheck CheckFolder(std::wstring_view path, const SystemFolders& folders,
     check.finalPath = finalNormal.path;
     check.exists = final.exists;
     check.verdict = folder_rules::CheckPlace(finalNormal.path, folders.kept);
+    if (check.verdict == Verdict::Allowed)
+        check.verdict =
+            folder_rules::CheckIdentities(GatherIdentities(normal.path, finalNormal.path), folders.kept);
     if (check.verdict != Verdict::Allowed || !check.exists) return check;
 
     for (const std::wstring& programFiles : folders.programFiles)

@@ -2,6 +2,7 @@
 // What the folder rules decide on, learned from Windows: the system's
 // folders in every form they are known by, final paths, access lists, and
 // the one check that puts the rules and these facts together.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,14 @@ struct FinalPath {
 };
 FinalPath ResolveFinalPath(std::wstring_view normalPath);
 
+// The identity of what `path` opens (any form CreateFileW takes); none when
+// it does not open or the file system numbers no files.
+std::optional<folder_rules::FileIdentity> IdentityOf(std::wstring_view path);
+
+// The identities of a folder and of each existing ancestor of it, by its
+// normalized path and by its final path.
+folder_rules::FolderIdentities GatherIdentities(std::wstring_view normalPath, std::wstring_view finalPath);
+
 // Empty when there is no such file.
 bool IsFile(std::wstring_view path);
 
@@ -47,8 +56,9 @@ struct FolderCheck {
     bool exists = false;
 };
 // Every rule but the one on foreign files (which needs the package): the
-// path's form, the system's folders on the path as given and on its final
-// path, and for an existing folder outside Program Files its access list.
+// path's form, the system's folders on the path as given, on its final path
+// and by identity, and for an existing folder outside Program Files its
+// access list.
 FolderCheck CheckFolder(std::wstring_view path, const SystemFolders& folders,
                         const std::vector<std::wstring>& alsoTrusted);
 

@@ -133,6 +133,23 @@ Verdict CheckPlace(std::wstring_view normalPath, const ProtectedFolders& folders
     return Verdict::Allowed;
 }
 
+bool IsKnown(const FileIdentity& identity) { return identity.index != 0; }
+
+Verdict CheckIdentities(const FolderIdentities& folder, const ProtectedFolders& folders)
+{
+    auto isAny = [](const FileIdentity& identity, const std::vector<FileIdentity>& list) {
+        if (!IsKnown(identity)) return false;
+        for (const FileIdentity& known : list)
+            if (known == identity) return true;
+        return false;
+    };
+    if (folder.self && isAny(*folder.self, folders.windowsIdentities)) return Verdict::WindowsFolder;
+    for (const FileIdentity& ancestor : folder.ancestors)
+        if (isAny(ancestor, folders.windowsIdentities)) return Verdict::WindowsFolder;
+    if (folder.self && isAny(*folder.self, folders.rootIdentities)) return Verdict::SystemRoot;
+    return Verdict::Allowed;
+}
+
 std::wstring FromFinalPathForm(std::wstring_view finalPath)
 {
     constexpr std::wstring_view unc = LR"(\\?\UNC\)", local = LR"(\\?\)";

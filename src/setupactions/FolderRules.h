@@ -3,6 +3,7 @@
 // there. Only the decisions live here; FolderFacts gathers what they decide
 // on (final paths, the system's folders, access lists) from Windows.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +24,26 @@ enum class Verdict {
     OpenToOthers,    // users other than administrators may write there
 };
 
+// What the file system says a folder is, whatever name reached it: its
+// volume's serial number and its index on that volume. Names alone cannot
+// tell \\localhost\C$\Windows, or a drive mapped to that share, from
+// C:\Windows: the final path keeps the network form. The identity can.
+struct FileIdentity {
+    std::uint32_t volume = 0;
+    std::uint64_t index = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// A file system that numbers no files (index 0) says nothing about sameness.
+bool IsKnown(const FileIdentity& identity);
+
 // The system's folders a package must keep out of. Each is given in every
-// form it is known by (known folder, environment, final path).
+// form it is known by (known folder, environment, final path), and by the
+// identity of each that exists.
 struct ProtectedFolders {
     std::vector<std::wstring> windows;  // refused with everything inside
     std::vector<std::wstring> roots;    // refused themselves; a folder inside is fine
+    std::vector<FileIdentity> windowsIdentities;
+    std::vector<FileIdentity> rootIdentities;
 };
 
 // A full path in Win32's normal form, or why it is none: '\' separators, no
@@ -50,6 +66,17 @@ std::wstring_view RootOf(std::wstring_view path);
 
 // The path rules on one normalized form of the folder.
 Verdict CheckPlace(std::wstring_view normalPath, const ProtectedFolders& folders);
+
+// Where a folder is, by identity: its own when it exists, and that of each
+// existing folder on the way to it (by each name it was reached through:
+// as given and its final path), itself included.
+struct FolderIdentities {
+    std::optional<FileIdentity> self;
+    std::vector<FileIdentity> ancestors;
+};
+// The rules of CheckPlace by identity: the Windows folder as the folder or
+// an ancestor, a root as the folder itself.
+Verdict CheckIdentities(const FolderIdentities& folder, const ProtectedFolders& folders);
 
 // A path in the form GetFinalPathNameByHandleW gives (\\?\C:\x, \\?\UNC\s\x)
 // turned back into the ordinary form (C:\x, \\s\x); empty for a form with

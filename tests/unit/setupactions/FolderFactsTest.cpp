@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <msi.h>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include "FolderFacts.h"
 #include "FolderRules.h"
@@ -20,6 +21,22 @@ std::wstring Fixture(const wchar_t* name)
     const wchar_t* root = _wgetenv(L"NEMUSUZU_SETUPACTIONS_FIXTURES");
     return root ? std::wstring(root) + L"\\" + name : std::wstring();
 }
+
+// Outside drive C: (under Z:), where a link is no longer a path on C:.
+std::wstring Outside(const wchar_t* name)
+{
+    const wchar_t* root = _wgetenv(L"NEMUSUZU_SETUPACTIONS_OUTSIDE");
+    return root ? std::wstring(root) + L"\\" + name : std::wstring();
+}
+
+// C: by another name: a second drive letter, and a network share.
+std::wstring OtherName(const wchar_t* variable, const wchar_t* path)
+{
+    const wchar_t* root = _wgetenv(variable);
+    return root ? std::wstring(root) + path : std::wstring();
+}
+std::wstring OnDrive(const wchar_t* path) { return OtherName(L"NEMUSUZU_SETUPACTIONS_DRIVE", path); }
+std::wstring OnShare(const wchar_t* path) { return OtherName(L"NEMUSUZU_SETUPACTIONS_SHARE", path); }
 
 std::wstring ShortForm(const std::wstring& path)
 {
@@ -35,9 +52,24 @@ bool Contains(const std::vector<std::wstring>& list, const wchar_t* path)
     return false;
 }
 
+bool Contains(const std::vector<folder_rules::FileIdentity>& list, const wchar_t* path)
+{
+    std::optional<folder_rules::FileIdentity> identity = folder_facts::IdentityOf(path);
+    if (!identity) return false;
+    for (const folder_rules::FileIdentity& item : list)
+        if (item == *identity) return true;
+    return false;
+}
+
 class FolderFactsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(Fixture(L"").empty()) << "NEMUSUZU_SETUPACTIONS_FIXTURES is not set"; }
+    void SetUp() override
+    {
+        ASSERT_FALSE(Fixture(L"").empty()) << "NEMUSUZU_SETUPACTIONS_FIXTURES is not set";
+        ASSERT_FALSE(Outside(L"").empty()) << "NEMUSUZU_SETUPACTIONS_OUTSIDE is not set";
+        ASSERT_FALSE(OnDrive(L"").empty()) << "NEMUSUZU_SETUPACTIONS_DRIVE is not set";
+        ASSERT_FALSE(OnShare(L"").empty()) << "NEMUSUZU_SETUPACTIONS_SHARE is not set";
+    }
     static folder_facts::SystemFolders folders_;
     static std::wstring administrator_;
     static void SetUpTestSuite()
@@ -52,6 +84,10 @@ std::wstring FolderFactsTest::administrator_;
 TEST_F(FolderFactsTest, KnowsTheSystemsFoldersInBothViews)
 {
     EXPECT_TRUE(Contains(folders_.kept.windows, LR"(C:\windows)"));
+    EXPECT_TRUE(Contains(folders_.kept.windowsIdentities, LR"(C:\windows)"));
+    for (const wchar_t* folder : {LR"(C:\Program Files)", LR"(C:\Program Files (x86))", LR"(C:\ProgramData)",
+                                  LR"(C:\users)", LR"(C:\users\Public)"})
+        EXPECT_TRUE(Contains(folders_.kept.rootIdentities, folder)) << folder;
     // The 64-bit view's names come from the environment of a 32-bit process.
     for (const wchar_t* folder : {LR"(C:\Program Files)", LR"(C:\Program Files (x86))"}) {
         EXPECT_TRUE(Contains(folders_.programFiles, folder)) << folder;
@@ -92,6 +128,61 @@ TEST_F(FolderFactsTest, FinalPathsFollowLinksShortNamesAndRedirection)
             << ::testing::PrintToString(c.path) << " gave " << ::testing::PrintToString(final.path);
         EXPECT_EQ(final.exists, c.exists) << ::testing::PrintToString(c.path);
     }
+}
+
+TEST_F(FolderFactsTest, OneFolderHasOneIdentityByEveryName)
+{
+    const std::optional<folder_rules::FileIdentity> windows = folder_facts::IdentityOf(LR"(C:\windows)");
+    ASSERT_TRUE(windows);
+    for (const std::wstring& path : {Outside(L"windows-link"), OnDrive(LR"(\windows)"), OnShare(LR"(\windows)"),
+                                     std::wstring(LR"(\\?\C:\windows)"), std::wstring(LR"(\\.\C:\WINDOWS)")}) {
+        std::optional<folder_rules::FileIdentity> identity = folder_facts::IdentityOf(path);
+        EXPECT_TRUE(identity && *identity == *windows) << ::testing::PrintToString(path);
+    }
+    std::optional<folder_rules::FileIdentity> inside = folder_facts::IdentityOf(LR"(C:\windows\system32)");
+    EXPECT_TRUE(inside && !(*inside == *windows));
+    EXPECT_FALSE(folder_facts::IdentityOf(LR"(C:\windows\Nemusuzu\not there)"));
+}
+
+// Wine gives every name of a folder on C: (a link under Z:, a second drive
+// letter, \\localhost\C$) the final path C:\..., so there the names already
+// meet; Windows keeps \\?\UNC\localhost\C$\... for a share. With the
+// names of the system's folders taken away, only their identities are left
+// to refuse these.
+TEST_F(FolderFactsTest, ChecksFoldersByIdentityUnderOtherNames)
+{
+    folder_facts::SystemFolders identitiesOnly = folders_;
+    identitiesOnly.kept.windows.clear();
+    identitiesOnly.kept.roots.clear();
+    const std::wstring plainName = std::wstring(LR"(\)") + Fixture(L"a long folder name").substr(3);
+    const struct {
+        std::wstring path;
+        Verdict verdict;
+        bool exists;
+    } cases[] = {
+        {Outside(L"windows-link"), Verdict::WindowsFolder, true},
+        {Outside(L"windows-link") + LR"(\Nemusuzu\deeper)", Verdict::WindowsFolder, false},
+        // Only the final path leads up to the Windows folder from here.
+        {Outside(L"system32-link") + LR"(\Nemusuzu)", Verdict::WindowsFolder, false},
+        {OnDrive(LR"(\windows)"), Verdict::WindowsFolder, true},
+        {OnDrive(LR"(\windows\system32\Nemusuzu)"), Verdict::WindowsFolder, false},
+        {OnShare(LR"(\windows)"), Verdict::WindowsFolder, true},
+        {OnShare(LR"(\windows\Nemusuzu)"), Verdict::WindowsFolder, false},
+        {Outside(L"program-files-link"), Verdict::SystemRoot, true},
+        {OnDrive(LR"(\ProgramData)"), Verdict::SystemRoot, true},
+        {OnShare(LR"(\users)"), Verdict::SystemRoot, true},
+        // Inside a root is fine, by any name.
+        {Outside(L"program-files-link") + LR"(\KIRNAVO)", Verdict::Allowed, false},
+        {OnShare(LR"(\Program Files (x86)\KIRNAVO\Nemusuzu)"), Verdict::Allowed, false},
+        {OnDrive(plainName.c_str()), Verdict::Allowed, true},
+    };
+    for (const folder_facts::SystemFolders* folders : {&folders_, &identitiesOnly})
+        for (const auto& c : cases) {
+            folder_facts::FolderCheck check = folder_facts::CheckFolder(c.path, *folders, {administrator_});
+            EXPECT_EQ(check.verdict, c.verdict)
+                << ::testing::PrintToString(c.path) << (folders == &identitiesOnly ? " by identity alone" : "");
+            EXPECT_EQ(check.exists, c.exists) << ::testing::PrintToString(c.path);
+        }
 }
 
 TEST_F(FolderFactsTest, ReadsWinesAccessLists)

@@ -102,6 +102,39 @@ TEST(FolderRulesTest, PlacesFoldersAgainstTheSystemsFolders)
         EXPECT_EQ(folder_rules::CheckPlace(c.path, folders), c.verdict) << ::testing::PrintToString(std::wstring(c.path));
 }
 
+TEST(FolderRulesTest, PlacesFoldersByIdentityWhateverTheirNames)
+{
+    using folder_rules::FileIdentity;
+    constexpr FileIdentity windows{0x0C0FFEE0, 0x100}, programFiles{0x0C0FFEE0, 0x200}, users{0x0C0FFEE0, 0x300};
+    constexpr FileIdentity tools{0x0C0FFEE0, 0x400}, nemusuzu{0x0C0FFEE0, 0x401}, drive{0x0C0FFEE0, 0x5};
+    // Another volume may use the same index, and a file system that numbers
+    // nothing gives every file index 0.
+    constexpr FileIdentity windowsIndexElsewhere{0x0D15C000, 0x100}, unnumbered{0x0C0FFEE0, 0};
+    folder_rules::ProtectedFolders folders;
+    folders.windowsIdentities = {windows, unnumbered};
+    folders.rootIdentities = {programFiles, users, unnumbered};
+    const struct {
+        const char* name;
+        folder_rules::FolderIdentities folder;
+        Verdict verdict;
+    } cases[] = {
+        {"the Windows folder itself", {windows, {windows, drive}}, Verdict::WindowsFolder},
+        {"a folder inside it", {nemusuzu, {nemusuzu, windows, drive}}, Verdict::WindowsFolder},
+        {"a new folder inside it", {std::nullopt, {windows, drive}}, Verdict::WindowsFolder},
+        {"inside it only by the final path", {nemusuzu, {nemusuzu, tools, drive, nemusuzu, windows, drive}},
+         Verdict::WindowsFolder},
+        {"a root itself", {programFiles, {programFiles, drive}}, Verdict::SystemRoot},
+        {"a profile root itself", {users, {users}}, Verdict::SystemRoot},
+        {"inside a root", {nemusuzu, {nemusuzu, programFiles, drive}}, Verdict::Allowed},
+        {"a new folder inside a root", {std::nullopt, {programFiles, drive}}, Verdict::Allowed},
+        {"elsewhere", {nemusuzu, {nemusuzu, tools, drive}}, Verdict::Allowed},
+        {"the same index on another volume", {windowsIndexElsewhere, {windowsIndexElsewhere}}, Verdict::Allowed},
+        {"unnumbered", {unnumbered, {unnumbered}}, Verdict::Allowed},
+        {"nothing opened", {std::nullopt, {}}, Verdict::Allowed},
+    };
+    for (const auto& c : cases) EXPECT_EQ(folder_rules::CheckIdentities(c.folder, folders), c.verdict) << c.name;
+}
+
 TEST(FolderRulesTest, ReadsFinalPathFormsBack)
 {
     const struct {
