@@ -18,6 +18,7 @@ import os
 import re
 import struct
 import subprocess
+import tempfile
 import sys
 
 # Folders in the user's profile, as ICE38 and ICE64 know them.
@@ -33,7 +34,10 @@ ADVERTISE_TYPES = {19, 35, 51}
 
 def read_table(package, name):
     """[dict] of a table, or None when the package has none."""
-    result = subprocess.run(["msiinfo", "export", package, name], capture_output=True)
+    # msiinfo writes a stream table's streams into a folder beside it: in a
+    # folder of its own, not wherever the check was started.
+    with tempfile.TemporaryDirectory() as scratch:
+        result = subprocess.run(["msiinfo", "export", os.path.abspath(package), name], capture_output=True, cwd=scratch)
     if result.returncode != 0:
         return None
     lines = result.stdout.decode("cp932", errors="replace").split("\r\n")
