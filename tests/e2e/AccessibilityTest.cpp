@@ -1,7 +1,8 @@
 // Both dialogs as the user's assistive tools meet them: what Microsoft Active
 // Accessibility reports for each control, the arrow keys inside each group
 // of buttons, the question at a doubled system message font, a data label
-// with "&" in it, and both dialogs in high-contrast colours.
+// with "&" in it, both dialogs in high-contrast colours, and a press taken
+// back by moving the pointer off before releasing it.
 #include <oleacc.h>
 #include <algorithm>
 #include <string>
@@ -442,6 +443,55 @@ TEST_F(HighContrastTest, BothDialogsShowTheSystemsColoursAndAVisibleFocusRectang
     PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
     ASSERT_NO_FATAL_FAILURE(ExpectBackWithFocusOnAbout(question));
     Press(question, kEscape);
+    ExpectAnswered(false);
+}
+
+// The mouse as a user moves it: absolute positions on the primary screen,
+// through the same input queue as a real mouse.
+void MouseAt(POINT at, DWORD button)
+{
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(at.x, 65535, width - 1);
+    input.mi.dy = MulDiv(at.y, 65535, height - 1);
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | button;
+    SendInput(1, &input, sizeof input);
+}
+
+POINT CentreOf(HWND window)
+{
+    RECT box{};
+    GetWindowRect(window, &box);
+    return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+}
+
+class PointerCancellationTest : public ProgramTest {};
+
+// A press on はい taken back by moving off before the release logs nothing
+// off; a whole click on いいえ afterwards, queued behind it, ends the program.
+// Had the first press acted, the log-off would show in the trace.
+TEST_F(PointerCancellationTest, ReleasingOffAButtonPressesNothing)
+{
+    HWND question = StartAndWaitForDialog();
+    ASSERT_NE(question, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(question, kYes));
+    HWND yes = ButtonWithText(question, kYes), no = ButtonWithText(question, kNo);
+    ASSERT_NE(yes, nullptr);
+    ASSERT_NE(no, nullptr);
+    RECT dialog{};
+    GetWindowRect(question, &dialog);
+    RECT yesBox{};
+    GetWindowRect(yes, &yesBox);
+    // Off the buttons: above them, inside the dialog, over the message.
+    const POINT off{CentreOf(yes).x, (dialog.top + yesBox.top) / 2};
+    MouseAt(CentreOf(yes), 0);
+    MouseAt(CentreOf(yes), MOUSEEVENTF_LEFTDOWN);
+    MouseAt(off, 0);
+    MouseAt(off, MOUSEEVENTF_LEFTUP);
+    MouseAt(CentreOf(no), 0);
+    MouseAt(CentreOf(no), MOUSEEVENTF_LEFTDOWN);
+    MouseAt(CentreOf(no), MOUSEEVENTF_LEFTUP);
     ExpectAnswered(false);
 }
 

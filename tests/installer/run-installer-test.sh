@@ -4,8 +4,8 @@
 # photographs the first page when the driver asks (build/screenshots/).
 # Fails if the run wrote a menu or desktop file into the Linux home.
 # Usage: run-installer-test.sh DRIVER.exe NEMUSUZU.exe SETUP.exe OLDER_SETUP.exe SITE_HOST WORK [driver arguments...]
-# OLDER_SETUP.exe (make-older-setup.sh) may be "-" when no case needs it.
-# NEMUSUZU_MSI_PACKAGE and NEMUSUZU_MSI_OLDER_PACKAGE (make-older-msi.sh),
+# OLDER_SETUP.exe (make-older-release.sh) may be "-" when no case needs it.
+# NEMUSUZU_MSI_PACKAGE and NEMUSUZU_MSI_OLDER_PACKAGE (make-older-release.sh),
 # if set, are the Windows Installer packages for the package cases.
 # NEMUSUZU_PLANT_SHCORE: see below.
 # NEMUSUZU_EACH_CASE, if set: each case that the driver arguments' filter
