@@ -12,8 +12,8 @@ TKAboutForm::TKAboutForm(TComponent* owner) : TComponent(owner) {}
 TKAboutForm::~TKAboutForm()
 {
     // The list, then the picture, then the component itself.
-    fAppendix.reset();
-    fPicture.reset();
+    appendix_.reset();
+    picture_.reset();
 }
 
 void TKAboutForm::Execute()
@@ -23,17 +23,17 @@ void TKAboutForm::Execute()
     // or with Application at exit.
     const ReleaseOnScopeExit release(dialog);
 
-    dialog->SetUseVersionInfoFromFile(fUseVersionInfoFromFile);
-    dialog->SetInquiryURL(fInquiryURL);
-    dialog->SetRegisterURL(fRegisterURL);
-    dialog->imgAppIcon->SetPicture(fPicture.get());
-    dialog->SetEnableRegSite(fEnableRegSite);
-    dialog->AddAppendixText(fAppendix->Text());
-    if (!fUseVersionInfoFromFile) {
-        dialog->SetProductName(fProductName);
-        dialog->SetProductVersion(fProductVersion);
-        dialog->SetCompanyName(fCompanyName);
-        dialog->SetCopyright(fCopyright);
+    dialog->SetUseVersionInfoFromFile(useVersionInfoFromFile_);
+    dialog->SetInquiryURL(inquiryURL_);
+    dialog->SetRegisterURL(registerURL_);
+    dialog->imgAppIcon->SetPicture(picture_.get());
+    dialog->SetEnableRegSite(enableRegSite_);
+    dialog->AddAppendixText(appendix_->Text());
+    if (!useVersionInfoFromFile_) {
+        dialog->SetProductName(productName_);
+        dialog->SetProductVersion(productVersion_);
+        dialog->SetCompanyName(companyName_);
+        dialog->SetCopyright(copyright_);
     }
     dialog->ShowModal();
 }

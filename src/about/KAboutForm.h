@@ -15,29 +15,29 @@ public:
 
     // The component's settings. This program only sets them; the getters
     // are for other programs that use the component.
-    const AnsiString& RegisterURL() const { return fRegisterURL; }
-    bool EnableRegSite() const { return fEnableRegSite; }
-    const AnsiString& InquiryURL() const { return fInquiryURL; }
-    bool UseVersionInfoFromFile() const { return fUseVersionInfoFromFile; }
+    const AnsiString& RegisterURL() const { return registerURL_; }
+    bool EnableRegSite() const { return enableRegSite_; }
+    const AnsiString& InquiryURL() const { return inquiryURL_; }
+    bool UseVersionInfoFromFile() const { return useVersionInfoFromFile_; }
     // The owned list itself: callers may change it in place.
-    TStrings* Appendix() const { return fAppendix.get(); }
-    const AnsiString& Copyright() const { return fCopyright; }
-    const AnsiString& CompanyName() const { return fCompanyName; }
-    const AnsiString& ProductVersion() const { return fProductVersion; }
+    TStrings* Appendix() const { return appendix_.get(); }
+    const AnsiString& Copyright() const { return copyright_; }
+    const AnsiString& CompanyName() const { return companyName_; }
+    const AnsiString& ProductVersion() const { return productVersion_; }
     // The owned picture itself.
-    TPicture* Picture() const { return fPicture.get(); }
-    const AnsiString& ProductName() const { return fProductName; }
+    TPicture* Picture() const { return picture_.get(); }
+    const AnsiString& ProductName() const { return productName_; }
 
-    void SetPicture(const TPicture* picture) { fPicture->Assign(picture); }
-    void SetProductName(const AnsiString& text) { fProductName = text; }
-    void SetProductVersion(const AnsiString& text) { fProductVersion = text; }
-    void SetCompanyName(const AnsiString& text) { fCompanyName = text; }
-    void SetCopyright(const AnsiString& text) { fCopyright = text; }
-    void SetUseVersionInfoFromFile(bool flag) { fUseVersionInfoFromFile = flag; }
-    void SetAppendix(const TStrings* lines) { fAppendix->Assign(lines); }
-    void SetEnableRegSite(bool flag) { fEnableRegSite = flag; }
-    void SetInquiryURL(const AnsiString& url) { fInquiryURL = url; }
-    void SetRegisterURL(const AnsiString& url) { fRegisterURL = url; }
+    void SetPicture(const TPicture* picture) { picture_->Assign(picture); }
+    void SetProductName(const AnsiString& text) { productName_ = text; }
+    void SetProductVersion(const AnsiString& text) { productVersion_ = text; }
+    void SetCompanyName(const AnsiString& text) { companyName_ = text; }
+    void SetCopyright(const AnsiString& text) { copyright_ = text; }
+    void SetUseVersionInfoFromFile(bool flag) { useVersionInfoFromFile_ = flag; }
+    void SetAppendix(const TStrings* lines) { appendix_->Assign(lines); }
+    void SetEnableRegSite(bool flag) { enableRegSite_ = flag; }
+    void SetInquiryURL(const AnsiString& url) { inquiryURL_ = url; }
+    void SetRegisterURL(const AnsiString& url) { registerURL_ = url; }
 
     // The maker's pages that the link buttons open unless told otherwise.
     static const char* const DefaultRegisterURL;
@@ -45,14 +45,14 @@ public:
 
 private:
     // The defaults, in one place.
-    AnsiString fRegisterURL = DefaultRegisterURL;
-    bool fEnableRegSite = true;
-    AnsiString fInquiryURL = DefaultInquiryURL;
-    bool fUseVersionInfoFromFile = false;
-    std::unique_ptr<TStringList> fAppendix = std::make_unique<TStringList>();
-    AnsiString fCopyright;
-    AnsiString fCompanyName;
-    AnsiString fProductVersion;
-    std::unique_ptr<TPicture> fPicture = std::make_unique<TPicture>();
-    AnsiString fProductName;
+    AnsiString registerURL_ = DefaultRegisterURL;
+    bool enableRegSite_ = true;
+    AnsiString inquiryURL_ = DefaultInquiryURL;
+    bool useVersionInfoFromFile_ = false;
+    std::unique_ptr<TStringList> appendix_ = std::make_unique<TStringList>();
+    AnsiString copyright_;
+    AnsiString companyName_;
+    AnsiString productVersion_;
+    std::unique_ptr<TPicture> picture_ = std::make_unique<TPicture>();
+    AnsiString productName_;
 };

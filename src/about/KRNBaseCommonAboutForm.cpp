@@ -11,18 +11,22 @@ namespace {
 
 using Form = T_KRNBaseCommonAboutForm;
 
-// Makes a control of the member's type, owned and shown by the form, and
-// keeps it in the member.
+// The member that holds a control: `make` creates the control, owned and
+// shown by the form, and keeps it in the member; `get` reads the member.
+// Creation and layout both reach the control through it.
+struct ControlSlot {
+    TControl* (*make)(Form&);
+    TControl* (*get)(const Form&);
+};
+
 template <typename Kind, Kind* Form::*Member>
-TControl* Make(Form& form)
-{
-    return form.*Member = new Kind(&form, &form);
-}
+constexpr ControlSlot Slot{[](Form& form) -> TControl* { return form.*Member = new Kind(&form, &form); },
+                           [](const Form& form) -> TControl* { return form.*Member; }};
 
 // The layout at 96 pixels per inch, in creation order, which is also the tab
 // order: the memo (not a tab stop), then the buttons.
 struct ControlRow {
-    TControl* (*make)(Form&);
+    ControlSlot slot;
     const char* name;
     int left, top, width, height;
     const char* caption;  // "": none
@@ -30,16 +34,16 @@ struct ControlRow {
 };
 
 constexpr ControlRow kControls[] = {
-    {Make<TImage, &Form::imgAppIcon>, "imgAppIcon", 12, 12, 48, 48, "", false},
-    {Make<TLabel, &Form::lblProductName>, "lblProductName", 72, 12, 94, 12, "lblProductName", true},
-    {Make<TLabel, &Form::lblProductVersion>, "lblProductVersion", 72, 32, 90, 12, "lblProductVersion", false},
-    {Make<TLabel, &Form::lblCompanyName>, "lblCompanyName", 72, 52, 88, 12, "lblCompanyName", false},
-    {Make<TLabel, &Form::lblCopyright>, "lblCopyright", 72, 72, 61, 12, "lblCopyright", false},
-    {Make<TMemo, &Form::memAppendix>, "memAppendix", 12, 108, 469, 103, "", false},
-    {Make<TButton, &Form::btnClose>, "btnClose", 334, 8, 147, 25, "閉じる(&C)", false},
-    {Make<TButton, &Form::btnJumpToUserRegSite>, "btnJumpToUserRegSite", 334, 40, 147, 25,
+    {Slot<TImage, &Form::imgAppIcon>, "imgAppIcon", 12, 12, 48, 48, "", false},
+    {Slot<TLabel, &Form::lblProductName>, "lblProductName", 72, 12, 94, 12, "lblProductName", true},
+    {Slot<TLabel, &Form::lblProductVersion>, "lblProductVersion", 72, 32, 90, 12, "lblProductVersion", false},
+    {Slot<TLabel, &Form::lblCompanyName>, "lblCompanyName", 72, 52, 88, 12, "lblCompanyName", false},
+    {Slot<TLabel, &Form::lblCopyright>, "lblCopyright", 72, 72, 61, 12, "lblCopyright", false},
+    {Slot<TMemo, &Form::memAppendix>, "memAppendix", 12, 108, 469, 103, "", false},
+    {Slot<TButton, &Form::btnClose>, "btnClose", 334, 8, 147, 25, "閉じる(&C)", false},
+    {Slot<TButton, &Form::btnJumpToUserRegSite>, "btnJumpToUserRegSite", 334, 40, 147, 25,
      "ユーザー登録ページへ(&R)", false},
-    {Make<TButton, &Form::btnContactSite>, "btnContactSite", 334, 72, 147, 25, "お問い合せフォームへ(&T)", false},
+    {Slot<TButton, &Form::btnContactSite>, "btnContactSite", 334, 72, 147, 25, "お問い合せフォームへ(&T)", false},
 };
 
 constexpr int kClientWidth = 494;
@@ -59,7 +63,7 @@ T_KRNBaseCommonAboutForm::T_KRNBaseCommonAboutForm(TComponent* owner) : TForm(ow
     SetPosition(TPosition::poDesktopCenter);
     SetFont(LayoutFont(kFontFace, kFontHeight, SHIFTJIS_CHARSET));
     for (const ControlRow& row : kControls) {
-        TControl* control = row.make(*this);
+        TControl* control = row.slot.make(*this);
         control->SetName(row.name);
         if (auto* label = dynamic_cast<TLabel*>(control); label && row.bold)
             label->SetOwnFont(LayoutFont(kFontFace, kFontHeight, SHIFTJIS_CHARSET, true));
@@ -72,7 +76,7 @@ T_KRNBaseCommonAboutForm::T_KRNBaseCommonAboutForm(TComponent* owner) : TForm(ow
     btnClose->OnClick = [this](TObject* sender) { btnCloseClick(sender); };
     btnJumpToUserRegSite->OnClick = [this](TObject* sender) { btnJumpToUserRegSiteClick(sender); };
     btnContactSite->OnClick = [this](TObject* sender) { btnContactSiteClick(sender); };
-    // Bound by name: a derived form's FormShow runs in place of this one.
+    // FormShow is virtual: a derived form's runs in place of this one.
     OnShow = [this](TObject* sender) { FormShow(sender); };
 }
 
@@ -80,10 +84,10 @@ void T_KRNBaseCommonAboutForm::LayOut()
 {
     SetClientSize(Scale(kClientWidth), Scale(kClientHeight));
     for (const ControlRow& row : kControls) {
-        auto& control = ComponentNamed<TControl>(*this, row.name);
-        control.SetBounds(Scale(row.left), Scale(row.top), Scale(row.width), Scale(row.height));
+        TControl* control = row.slot.get(*this);
+        control->SetBounds(Scale(row.left), Scale(row.top), Scale(row.width), Scale(row.height));
         // Labels fit their texts, measured in the font of this resolution.
-        if (auto* label = dynamic_cast<TLabel*>(&control)) label->AdjustSize();
+        if (auto* label = dynamic_cast<TLabel*>(control)) label->AdjustSize();
     }
     TrimLayout();
 }

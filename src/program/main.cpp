@@ -6,23 +6,6 @@
 #include "ProgramUnits.h"
 #include "RunProgram.h"
 
-namespace {
-
-void RestrictDllSearchToSystem32()
-{
-    // DLLs outside the known-DLL list are never taken from the program's folder.
-    // Looked up, since Windows 7 without its update lacks the function.
-    const auto setDefault = OptionalFunction<BOOL(WINAPI*)(DWORD)>(GetModuleHandleW(L"kernel32.dll"),
-                                                                  "SetDefaultDllDirectories");
-    if (setDefault) setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    // Wine's theme library loads msimg32 by name through a loader path that
-    // does not follow the restriction. Loaded from System32 first, for the
-    // life of the process, that load finds this copy.
-    LoadLibraryExW(L"msimg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
-} // namespace
-
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     // First, before the units start. Up to here only the loader's static
@@ -31,6 +14,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // start-up loads none, and no constructor of the program calls into a DLL
     // (the planted-DLL tests would see it). Every other DLL loads after this,
     // the delay-loaded ones on first use.
-    RestrictDllSearchToSystem32();
+    RestrictDllSearchToSystem32(GetModuleHandleW(L"kernel32.dll"));
+    // Wine's theme library loads msimg32 by name through a loader path that
+    // does not follow the restriction. Loaded from System32 first, for the
+    // life of the process, that load finds this copy.
+    LoadSystemLibrary(L"msimg32.dll");
     RunProgram(kProgramUnits, &ProgramBody);
 }

@@ -21,6 +21,8 @@ public:
 
 protected:
     Exception();
+    // An error raised elsewhere, by the processor: the address is the fault's.
+    Exception(AnsiString message, const void* address) : message_(std::move(message)), address_(address) {}
 
 private:
     AnsiString message_;

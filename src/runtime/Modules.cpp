@@ -15,6 +15,12 @@ std::wstring ModuleFileName(HMODULE module)
     }
 }
 
+bool RestrictDllSearchToSystem32(HMODULE kernel32)
+{
+    const auto setDefault = OptionalFunction<BOOL(WINAPI*)(DWORD)>(kernel32, "SetDefaultDllDirectories");
+    return setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 HMODULE LoadSystemLibrary(const wchar_t* name)
 {
     if (HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;

@@ -7,6 +7,13 @@
 // The full path of `module` (null: the program), however long it is.
 std::wstring ModuleFileName(HMODULE module = nullptr);
 
+// Makes System32 the only folder searched for DLLs outside the known-DLL list
+// (SetDefaultDllDirectories, looked up in `kernel32`); false where the
+// function is missing (Windows 7 without KB2533623): the search is then
+// Windows' default one, program folder first, and only LoadSystemLibrary's
+// loads still name System32.
+bool RestrictDllSearchToSystem32(HMODULE kernel32);
+
 // A Windows DLL from System32 only, never from the program's folder or the
 // search path; null when it cannot be loaded. It stays loaded.
 HMODULE LoadSystemLibrary(const wchar_t* name);

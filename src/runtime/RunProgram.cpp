@@ -2,9 +2,15 @@
 #include <exception>
 #include "Exception.h"
 #include "LastResort.h"
+#include "ProcessorFault.h"
 
 void RunProgram(std::span<const UnitEntry> units, void (*body)()) noexcept
 {
+    // A processor fault goes the same way as an error that escapes: the
+    // report, unit exit, code 1. The compiler's exceptions do not unwind
+    // through it, so the body's own clean-up is skipped and the units' exit
+    // frees what they own.
+    ReportUnhandledFaults();
     try {
         InitializeUnits(units);
         body();

@@ -78,7 +78,12 @@ void TApplication::CreateHandle()
 
 TApplication::~TApplication()
 {
-    pendingRelease_.clear();
+    // The forms still waiting go with their owners, not from the list.
+    while (TForm* form = firstReleased_) {
+        firstReleased_ = form->nextReleased_;
+        form->releasedTo_ = nullptr;
+    }
+    lastReleased_ = nullptr;
     // The forms (and every other owned component) go before the window.
     DestroyComponents();
     postedDpiChangeFilter_.Reset();
@@ -166,25 +171,30 @@ void TApplication::ShowCurrentException()
     }
 }
 
-void TApplication::QueueRelease(TForm* form)
+void TApplication::QueueRelease(TForm* form) noexcept
 {
-    if (std::find(pendingRelease_.begin(), pendingRelease_.end(), form) != pendingRelease_.end()) return;
-    pendingRelease_.push_back(form);
+    if (form->releasedTo_) return;
+    form->releasedTo_ = this;
+    form->nextReleased_ = nullptr;
+    (lastReleased_ ? lastReleased_->nextReleased_ : firstReleased_) = form;
+    lastReleased_ = form;
     PostMessageW(Handle(), kReleaseMessage, 0, 0);
 }
 
 void TApplication::FormDestroyed(TForm* form)
 {
-    pendingRelease_.erase(std::remove(pendingRelease_.begin(), pendingRelease_.end(), form), pendingRelease_.end());
+    if (form->releasedTo_ != this) return;
+    TForm* before = nullptr;
+    for (TForm* at = firstReleased_; at && at != form; at = at->nextReleased_) before = at;
+    (before ? before->nextReleased_ : firstReleased_) = form->nextReleased_;
+    if (lastReleased_ == form) lastReleased_ = before;
+    form->releasedTo_ = nullptr;
 }
 
 void TApplication::FreeReleasedForms()
 {
-    while (!pendingRelease_.empty()) {
-        TForm* form = pendingRelease_.front();
-        pendingRelease_.erase(pendingRelease_.begin());
-        delete form;
-    }
+    // Each form takes itself out of the list as it goes.
+    while (firstReleased_) delete firstReleased_;
 }
 
 void TApplication::ShowTaskbarEntry()

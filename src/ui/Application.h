@@ -38,7 +38,10 @@ public:
     std::function<void(const std::exception& error)> OnException;
     static AnsiString ErrorBoxText(const AnsiString& message);
 
-    void QueueRelease(TForm* form);
+    // The released forms wait in a list linked through the forms themselves:
+    // queueing allocates nothing and cannot fail, also while an error
+    // unwinds the stack.
+    void QueueRelease(TForm* form) noexcept;
     void FormDestroyed(TForm* form);
     void ShowTaskbarEntry();
     // Answers WM_QUERYENDSESSION and WM_ENDSESSION for every window of ours.
@@ -57,7 +60,9 @@ private:
     UniqueIcon icon_;
     UniqueIcon smallIcon_;
     AnsiString title_;
-    std::vector<TForm*> pendingRelease_;
+    // First and last of the released forms, in the order of their release.
+    TForm* firstReleased_ = nullptr;
+    TForm* lastReleased_ = nullptr;
     bool terminated_ = false;
 };
 

@@ -10,6 +10,12 @@ TControl::TControl(TComponent* owner, TForm* parent, const wchar_t* windowClass,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(parent->NextControlId())),
                               GetModuleHandleW(nullptr), nullptr);
     if (!handle_) throw Exception("コントロールを作成できません");
+    // A new control goes to the end of the window order. The first one starts
+    // a group: the dialog manager's arrow keys, at the end of a group that
+    // runs to the last window, wrap round to the first and go on until a
+    // group starts, so without it the last group would take in the first
+    // controls (an icon, labels) too.
+    if (GetWindow(parent->Handle(), GW_CHILD) == handle_) SetGroupStart(true);
     SetFont(parent->Font());
 }
 

@@ -1,15 +1,11 @@
 #pragma once
-// Screen resolution. Layouts are written in pixels at 96 pixels per inch and
-// scaled by ScaleForDpi, the one rule for every measure.
+// Screen resolution: the system's and a monitor's, the checks on a change
+// that Windows announces, and the filter for posted ones. The scaling rule
+// itself is in Scaling.h.
 #include <optional>
 #include <windows.h>
 #include "GdiHandles.h"
-
-inline constexpr int kDesignDpi = 96;
-
-// `pixels` measured at `fromDpi`, at `toDpi`: rounded to the nearest pixel,
-// halves away from zero, so that a layout scaled there and back is unchanged.
-inline int ScaleForDpi(int pixels, int fromDpi, int toDpi) { return MulDiv(pixels, toDpi, fromDpi); }
+#include "Scaling.h"
 
 // The resolution the system's metrics and fonts are given for.
 int SystemDpi();

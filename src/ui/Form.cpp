@@ -86,7 +86,7 @@ TForm::TForm(TComponent* owner) : TComponent(owner)
 
 TForm::~TForm()
 {
-    if (Application) Application->FormDestroyed(this);
+    if (releasedTo_) releasedTo_->FormDestroyed(this);
     // Controls first: each destroys its own window.
     DestroyComponents();
     forms.Unbind(this);
@@ -168,15 +168,22 @@ INT_PTR TForm::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+std::vector<TControl*> TForm::Controls() const
+{
+    std::vector<TControl*> controls;
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Parent() == this)
+            controls.push_back(control);
+    return controls;
+}
+
 TControl* TForm::ControlOf(HWND window) const
 {
     // Only the form's own controls are looked up, never through the window:
     // any program can send a notification that names a window of its own.
     if (!window) return nullptr;
-    for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* control = dynamic_cast<TControl*>(Components(i));
-            control && control->Parent() == this && control->Handle() == window)
-            return control;
+    for (TControl* control : Controls())
+        if (control->Handle() == window) return control;
     return nullptr;
 }
 
@@ -228,9 +235,8 @@ void TForm::UseFont(HFONT made, HFONT replaced)
 {
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
     // The controls that showed the replaced font leave it before it goes.
-    for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* control = dynamic_cast<TControl*>(Components(i)); control && control->Font() == replaced)
-            control->SetFont(made);
+    for (TControl* control : Controls())
+        if (control->Font() == replaced) control->SetFont(made);
 }
 
 LOGFONTW TForm::LayoutFont(const wchar_t* face, int designHeight, BYTE charset, bool bold) const
@@ -249,8 +255,7 @@ void TForm::ChangeDpi(int dpi)
     if (dpi <= 0) return;
     dpi_ = dpi;
     font_.SetDpi(dpi_, std::bind_front(&TForm::UseFont, this));
-    for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* control = dynamic_cast<TControl*>(Components(i))) control->DpiChanged(dpi);
+    for (TControl* control : Controls()) control->DpiChanged(dpi);
     LayOut();
 }
 
@@ -292,7 +297,7 @@ void TForm::SetModalResult(int result)
     if (ends) PostMessageW(handle_, WM_NULL, 0, 0);
 }
 
-void TForm::Release()
+void TForm::Release() noexcept
 {
     if (Application) Application->QueueRelease(this);
 }

@@ -3,11 +3,13 @@
 // our own loop so that it can be shown again with its focus and position kept.
 #include <functional>
 #include <optional>
+#include <vector>
 #include <windows.h>
 #include "Classes.h"
 #include "Dpi.h"
 #include "GdiHandles.h"
 
+class TApplication;
 class TButton;
 class TControl;
 
@@ -68,7 +70,7 @@ public:
     void Close();
     // Deferred destruction: the application frees the form from its own
     // message, never while one of the form's messages is being handled.
-    void Release();
+    void Release() noexcept;
 
     std::function<void(TObject* sender)> OnShow;
     // Ctrl+C (or Ctrl+Insert) while the form is modal, whatever has the focus.
@@ -76,6 +78,8 @@ public:
     std::function<void(TObject* sender)> OnCopy;
 
     int NextControlId() { return nextControlId_++; }
+    // The controls on this form that it owns, in creation order.
+    std::vector<TControl*> Controls() const;
     // The control of this form whose window this is, or null.
     TControl* ControlOf(HWND window) const;
 
@@ -90,8 +94,6 @@ protected:
 private:
     class ModalScope;
     static INT_PTR CALLBACK Trampoline(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-    // Hands the form's new font to the window and to the controls that
-    // showed the replaced one; nothing when no new font was made.
     // Puts a new form font on the form and on the controls that showed the
     // one it replaces.
     void UseFont(HFONT made, HFONT replaced);
@@ -118,9 +120,15 @@ private:
     TButton* defaultButton_ = nullptr;
     TButton* cancelButton_ = nullptr;
     int nextControlId_ = 100;
+    // The application's list of released forms runs through them.
+    friend class TApplication;
+    TApplication* releasedTo_ = nullptr;
+    TForm* nextReleased_ = nullptr;
 };
 
-// Releases a form when the scope ends, on every way out.
+// Releases a form when the scope ends, on every way out; Release cannot
+// throw, so an error that unwinds through here is never turned into
+// std::terminate.
 class ReleaseOnScopeExit {
 public:
     explicit ReleaseOnScopeExit(TForm* form) : form_(form) {}

@@ -1,5 +1,5 @@
 #include "GdiHandles.h"
-#include "Dpi.h"
+#include "Scaling.h"
 
 LOGFONTW ScaledFont::AtDpi(LOGFONTW font, int describedDpi, int dpi)
 {

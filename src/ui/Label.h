@@ -3,10 +3,12 @@
 #include "GdiHandles.h"
 
 // A native static text that fits itself to its caption; with WordWrap it
-// keeps its width and grows downwards.
+// keeps its width and grows downwards. Its text is shown as it is ("&"
+// included), unless showAccelChar makes it a caption whose "&" marks an
+// access key.
 class TLabel : public TControl {
 public:
-    TLabel(TComponent* owner, TForm* parent, bool wordWrap = false, bool showAccelChar = true);
+    TLabel(TComponent* owner, TForm* parent, bool wordWrap = false, bool showAccelChar = false);
 
     ~TLabel() override;
 

@@ -6,6 +6,12 @@ TMemo::TMemo(TComponent* owner, TForm* parent)
                WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL,
                WS_EX_CLIENTEDGE)
 {
+    // A screen reader names an edit after the static just before it in the
+    // window order, which here is some other control's text. First in that
+    // order the memo has no neighbour to take a name from, and is read by
+    // its text; it starts a group of its own there, being the first.
+    SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetGroupStart(true);
 }
 
 void TMemo::AddLine(const AnsiString& line) { SetCaption(Caption() + line + "\r\n"); }

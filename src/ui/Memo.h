@@ -2,7 +2,8 @@
 #include "Control.h"
 
 // A native read-only multi-line edit with both scroll bars and no word wrap;
-// not a tab stop, so it takes the focus only when clicked.
+// not a tab stop, so it takes the focus only when clicked. It takes no name
+// from a neighbouring label: a screen reader reads its text.
 class TMemo : public TControl {
 public:
     TMemo(TComponent* owner, TForm* parent);

@@ -59,6 +59,9 @@ constexpr int kIconSize = 32;
 constexpr int kIconGap = 12;
 constexpr int kButtonMinWidth = 75;
 constexpr int kButtonHeight = 25;
+// A push button in dialog units, as Windows' own message box sizes its
+// buttons: 14 of the 8 units that make the font's height.
+constexpr int kButtonHeightInFontEighths = 14;
 constexpr int kButtonPadding = 12;
 constexpr int kButtonGap = 8;
 constexpr int kTextToButtons = 16;
@@ -150,7 +153,7 @@ TMessageForm::TMessageForm(const AnsiString& message, TMsgDlgType type, std::ini
         image_ = new TImage(this, this);
         image_->SetName(MessageDialogName::Image);
     }
-    label_ = new TLabel(this, this, true, false);
+    label_ = new TLabel(this, this, true);
     label_->SetName(MessageDialogName::Message);
     label_->SetCaption(message);
 
@@ -225,7 +228,10 @@ void TMessageForm::LayOut()
     // Equal room on both sides of the row, to the pixel.
     if ((clientWidth - rowWidth) % 2 != 0) ++clientWidth;
     const int buttonTop = contentBottom + Scale(kTextToButtons);
-    const int buttonHeight = Scale(kButtonHeight);
+    // At least the standard height, taller when the message font needs it;
+    // the system's usual font needs less, so the usual layout stays.
+    const int fontHeight = MeasureText(Font(), L"", DT_SINGLELINE).cy;
+    const int buttonHeight = std::max(Scale(kButtonHeight), MulDiv(fontHeight, kButtonHeightInFontEighths, 8));
     int left = (clientWidth - rowWidth) / 2;
     for (const BuiltButton& built : buttons_) {
         built.button->SetBounds(left, buttonTop, buttonWidth, buttonHeight);

@@ -170,8 +170,9 @@ struct Paths {
 
 struct Results {
     Samples force, asking, peak, working;
-    // Nemusuzu's asking beside the styled MessageBoxW program's, run by run.
-    Samples styled;
+    // Nemusuzu's asking and peak working set beside the styled MessageBoxW
+    // program's, run by run: both load common controls 6 and its theme.
+    Samples styled, styledPeak;
     std::vector<double> about;
     int failures = 0;
 };
@@ -190,6 +191,20 @@ void MeasureForce(const Paths& p, bool product, Results& r)
     (product ? r.force.product : r.force.minimal).push_back(ms);
 }
 
+// The peak working set (and the present one, where asked) in KB, once the
+// program's dialog has painted and settled.
+bool ReadMemory(const Child& child, std::vector<double>& peak, std::vector<double>* working)
+{
+    WaitForInputIdle(child.Process(), 5000);
+    Sleep(300);
+    PROCESS_MEMORY_COUNTERS m{};
+    m.cb = sizeof m;
+    if (!GetProcessMemoryInfo(child.Process(), &m, sizeof m)) return false;
+    peak.push_back(m.PeakWorkingSetSize / 1024.0);
+    if (working) working->push_back(m.WorkingSetSize / 1024.0);
+    return true;
+}
+
 // Start to the question, the memory while it is shown, and for Nemusuzu the
 // About box; then No.
 void MeasureAsking(const Paths& p, bool product, Results& r)
@@ -200,17 +215,9 @@ void MeasureAsking(const Paths& p, bool product, Results& r)
     if (!dialog) return Fail(r, product ? "no confirmation dialog" : "no message box");
     (product ? r.asking.product : r.asking.minimal).push_back(seen - child.StartedMs());
 
-    // Let it paint and settle before reading the memory.
-    WaitForInputIdle(child.Process(), 5000);
-    Sleep(300);
-    PROCESS_MEMORY_COUNTERS m{};
-    m.cb = sizeof m;
-    if (GetProcessMemoryInfo(child.Process(), &m, sizeof m)) {
-        (product ? r.peak.product : r.peak.minimal).push_back(m.PeakWorkingSetSize / 1024.0);
-        (product ? r.working.product : r.working.minimal).push_back(m.WorkingSetSize / 1024.0);
-    } else {
+    if (!ReadMemory(child, product ? r.peak.product : r.peak.minimal,
+                    product ? &r.working.product : &r.working.minimal))
         Fail(r, "GetProcessMemoryInfo");
-    }
 
     if (product) {
         HWND button = FindWindowExW(dialog, nullptr, L"Button", kAboutButton);
@@ -236,6 +243,7 @@ void MeasureStyledAsking(const Paths& p, Results& r)
     HWND dialog = child.WaitForWindow(kCaption, &seen);
     if (!dialog) return Fail(r, "no styled message box");
     r.styled.minimal.push_back(seen - child.StartedMs());
+    if (!ReadMemory(child, r.styledPeak.minimal, nullptr)) Fail(r, "GetProcessMemoryInfo of the styled box");
     if (!child.AnswerNo(dialog)) Fail(r, "the styled message box program did not end after No");
 }
 
@@ -296,9 +304,12 @@ int wmain(int argc, wchar_t** argv)
         r.asking.PairRun(product, minimal);
         // The styled program third: this run's Nemusuzu figure pairs with it.
         const size_t styledProduct = r.styled.product.size(), styledMinimal = r.styled.minimal.size();
+        const size_t peakProduct = r.styledPeak.product.size(), peakMinimal = r.styledPeak.minimal.size();
         if (r.asking.product.size() > product) r.styled.product.push_back(r.asking.product.back());
+        if (r.peak.product.size() > peakProduct) r.styledPeak.product.push_back(r.peak.product.back());
         MeasureStyledAsking(p, r);
         r.styled.PairRun(styledProduct, styledMinimal);
+        r.styledPeak.PairRun(peakProduct, peakMinimal);
         std::printf("  run %d of %d done\n", run + 1, runs);
         std::fflush(stdout);
     }
@@ -308,9 +319,12 @@ int wmain(int argc, wchar_t** argv)
     std::printf("\n%-40s %12s %12s %7s  %-12s %s\n", "figure", "Nemusuzu", "minimal", "ratio", "target", "met");
     Row("force path: start to exit (ms)", Median(r.force.product), Median(r.force.minimal), "<= 1.05", 1.05);
     Row("asking: start to dialog visible (ms)", askingProduct, Median(r.asking.minimal), "<= 1.15", 1.15);
-    Row("asking, beside the styled message box", Median(r.styled.product), Median(r.styled.minimal), "-", 0);
+    Row("asking, beside the styled message box", Median(r.styled.product), Median(r.styled.minimal), "<= 1.05",
+        1.05);
     Row("About: press to About box visible (ms)", Median(r.about), askingProduct, "<= 1.15", 1.15);
     Row("memory: peak working set (KB)", Median(r.peak.product), Median(r.peak.minimal), "<= 1.25", 1.25);
+    Row("memory: peak, beside the styled box (KB)", Median(r.styledPeak.product), Median(r.styledPeak.minimal),
+        "<= 1.05", 1.05);
     Row("memory: working set (KB)", Median(r.working.product), Median(r.working.minimal), "-", 0);
     char target[32];
     std::snprintf(target, sizeof target, "<= %lld B", kTargetBytes);
@@ -333,8 +347,10 @@ int wmain(int argc, wchar_t** argv)
     Spread("About (ms)", r.about);
     Spread("peak working set, Nemusuzu (KB)", r.peak.product);
     Spread("peak working set, minimal (KB)", r.peak.minimal);
-    std::printf("median of the per-run ratios: force path %.3f, asking %.3f, asking beside the styled box %.3f\n",
-                Median(r.force.ratios), Median(r.asking.ratios), Median(r.styled.ratios));
+    Spread("peak working set, styled box (KB)", r.styledPeak.minimal);
+    std::printf("median of the per-run ratios: force path %.3f, asking %.3f, asking beside the styled box %.3f,\n"
+                "  peak working set beside the styled box %.3f\n",
+                Median(r.force.ratios), Median(r.asking.ratios), Median(r.styled.ratios), Median(r.styledPeak.ratios));
     std::printf("runs: %d (medians), failures: %d\n", runs, r.failures);
     return r.failures ? 1 : 0;
 }

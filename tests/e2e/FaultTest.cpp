@@ -115,6 +115,10 @@ const EscapeCase kEscapeCases[] = {
     {"Exception", L"Exception", L"プローブの本体が失敗しました", true},
     {"EKInternalError", L"EKInternalError", L"内部エラーです", true},
     {"bad_alloc", L"bad_alloc", L"std::bad_alloc", false},
+    // Processor faults take the same way, as errors of the run-time library
+    // raised at the faulting instruction.
+    {"access_violation", L"EAccessViolation", L"アドレス 00000000 への書き込みでアクセス違反が発生しました", true},
+    {"divide_by_zero", L"EDivByZero", L"0 で除算しました", true},
 };
 
 // Runs the probe with its marker log.

@@ -38,7 +38,11 @@ for base in $delayed; do
   [[ "$known" == *" $base "* ]] || { echo "FAIL: delay-loads $base, which is not a known DLL"; fail=1; }
 done
 # A signed copy is measured by the unsigned program it was made from.
+# The budget is for the program itself: a signature (the certificate table
+# at the file's end, which signing appends) is not counted.
 size=$(stat -c %s "${NEMUSUZU_PE_SIZE_OF:-$exe}")
+signature=$(i686-w64-mingw32-objdump -p "${NEMUSUZU_PE_SIZE_OF:-$exe}" | awk '/Security Directory/ { print $4 }')
+size=$((size - 0x${signature:-0}))
 budget=$NEMUSUZU_SIZE_BUDGET
 echo "size $size bytes (budget $budget)"
 [ "$size" -le "$budget" ] || { echo "FAIL: $size bytes is over the budget of $budget"; fail=1; }

@@ -87,7 +87,8 @@ def main(argv):
     for name, digest in listed.items():
         if (release / name).is_file() and sha256((release / name).read_bytes()) != digest:
             problems.append("SHA256SUMS is wrong for " + name)
-    for name in (stem + ".zip", stem + "-setup.exe", stem + ".msi", stem + ".spdx.json"):
+    for name in (stem + ".zip", stem + "-setup.exe", stem + ".msi", stem + ".spdx.json",
+                 "conformance-report-ja.md", "conformance-report-en.md"):
         if name not in present:
             problems.append("the release has no " + name)
     if not any(n.startswith("winget/manifests/") for n in present):

@@ -1,6 +1,7 @@
 // Nemusuzu.exe's entry routine and units around a body that fails:
 //   fault_probe.exe KIND LOG
-// KIND names the error the body raises ("none" raises nothing), or the
+// KIND names the error the body raises ("none" raises nothing), the
+// processor fault it makes ("access_violation", "divide_by_zero"), or the
 // buffer overrun it makes ("smashed_guard", "checked_copy"); "guard" writes
 // the stack protector's guard value to LOG and returns. Marker units
 // stand before the first of the program's units and after each of them; they
@@ -90,6 +91,12 @@ constexpr auto kUnits = Interleaved(std::make_index_sequence<kUnitCount>());
 
 // Read at run time, so that the compiler sees no overrun to warn about.
 volatile std::size_t gOverrunLength = 32;
+// Read at run time too, so that the compiler neither sees the null pointer
+// nor the numbers and makes the faults themselves, not traps of its own
+// (with 1 as the dividend it would compare instead of dividing).
+volatile int* volatile gNowhere = nullptr;
+volatile int gDividend = 7;
+volatile int gZero = 0;
 
 // Writes past the end of a local buffer, over the copy of the stack guard
 // that lies above it; the check on return finds it changed.
@@ -117,6 +124,8 @@ void Body()
     if (kind == "Exception") throw Exception("プローブの本体が失敗しました");
     if (kind == "EKInternalError") throw EKInternalError();
     if (kind == "bad_alloc") throw std::bad_alloc();
+    if (kind == "access_violation") *gNowhere = 1;
+    if (kind == "divide_by_zero") Log(std::to_string(gDividend / gZero));
     if (kind == "smashed_guard") SmashStackGuard();
     if (kind == "checked_copy") OverrunCheckedCopy();
     if (kind == "guard") {
