@@ -150,8 +150,9 @@ FinalPath ResolveFinalPath(std::wstring_view normalPath)
             }
             return {path, rest.empty()};
         }
+        // The root itself (C:\ or \\server\share) did not open: nothing above it to try.
         size_t cut = ancestor.find_last_of(L'\\');
-        if (cut == std::wstring::npos || ancestor.size() == folder_rules::RootOf(ancestor).size()) return {};
+        if (cut == std::wstring::npos || ancestor.size() <= folder_rules::RootOf(ancestor).size() + 1) return {};
         std::wstring name = ancestor.substr(cut + 1);
         rest = rest.empty() ? name : name + L"\\" + rest;
         ancestor.resize(cut);

@@ -26,6 +26,8 @@ constexpr DWORD kSetupTimeout = 180000;
 // msiexec's documented exit codes.
 constexpr DWORD kMsiSuccess = 0;
 constexpr DWORD kMsiFailure = 1603; // ERROR_INSTALL_FAILURE
+constexpr DWORD kMsiAlreadyRunning = 1618; // ERROR_INSTALL_ALREADY_RUNNING
+constexpr DWORD kMsiRebootRequired = 3010; // ERROR_SUCCESS_REBOOT_REQUIRED
 
 // The names "a;b;..." in an environment variable (run-installer-test.sh
 // sets them from product/facts.json).

@@ -3,9 +3,64 @@
 // (run-installer-test.sh).
 #include <iostream>
 #include "InstallerSupport.h"
+#include "Win32Handles.h"
 
 namespace e2e {
 namespace {
+
+bool RunsUnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// Where the package keeps the choices it remembers (the 32-bit view, as the
+// package is 32-bit).
+const std::wstring kOwnKey = L"Software\\KIRNAVO\\Nemusuzu";
+
+void SetOwnValue(const std::wstring& name, const std::wstring& value)
+{
+    UniqueKey key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kOwnKey.c_str(), 0, KEY_SET_VALUE | KEY_WOW64_32KEY, key.Receive()),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+}
+
+// The files queued for the next restart (PendingFileRenameOperations): the
+// sources of its pairs, without Windows' \\??\\ prefix.
+std::vector<std::wstring> PendingRenames()
+{
+    std::vector<std::wstring> sources;
+    UniqueKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                      key.Receive()) != ERROR_SUCCESS)
+        return sources;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return sources;
+    std::wstring data(size / sizeof(wchar_t), L'\0');
+    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                     &size);
+    // Pairs of source and destination; a removal's destination is empty,
+    // so the pairs are counted, not ended at the first empty string.
+    std::vector<std::wstring> items;
+    for (size_t start = 0; start < data.size();) {
+        const size_t end = std::min(data.find(L'\0', start), data.size());
+        items.push_back(data.substr(start, end - start));
+        start = end + 1;
+    }
+    for (size_t i = 0; i < items.size(); i += 2) {
+        std::wstring name = items[i];
+        if (name.rfind(L"\\??\\", 0) == 0) name = name.substr(4);
+        if (!name.empty()) sources.push_back(name);
+    }
+    return sources;
+}
+
+bool Queued(const std::wstring& path)
+{
+    for (const auto& name : PendingRenames())
+        if (SamePath(name, path)) return true;
+    return false;
+}
 
 class PackageTest : public InstallerFixture {
 protected:
@@ -97,20 +152,27 @@ TEST_F(PackageTest, MajorUpgradeLeavesOneEntryAndAnOlderPackageRefuses)
     ExpectPackageFilesIn(DefaultFolder());
 }
 
-TEST_F(PackageTest, RepairPutsADeletedProgramBack)
+// The lost program comes back by Windows Installer's repair, and the
+// repaired install then goes whole.
+TEST_F(PackageTest, RepairPutsADeletedProgramBackAndTheRemovalTakesIt)
 {
     ASSERT_EQ(Install(Package()), kMsiSuccess);
     const std::wstring program = DefaultFolder() + L"\\Nemusuzu.exe";
     ASSERT_TRUE(DeleteFileW(program.c_str()));
     DWORD code = Msiexec(L"/fa " + ProductCode());
-    // Wine 8's msiexec does not yet take /f with a product code (it ends
-    // with 1); the same repair, spelt with properties, it does.
-    if (code == 1 && GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")) {
+    // Wine 8's msiexec does not take /f with a product code (it ends with
+    // 1); the same repair spelt with properties it does.
+    if (code == 1 && RunsUnderWine()) {
         std::cout << "Wine's msiexec refused /fa {product code} with 1; repairing with REINSTALL=ALL\n";
-        code = Msiexec(L"/i " + ProductCode() + L" REINSTALL=ALL REINSTALLMODE=amus");
+        code = Msiexec(L"/i " + ProductCode() + L" REINSTALL=ALL REINSTALLMODE=omus");
     }
     EXPECT_EQ(code, kMsiSuccess);
     ExpectPackageFilesIn(DefaultFolder());
+
+    EXPECT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_FALSE(Exists(DefaultFolder()));
+    ExpectNoPackageEntry(ProductCode());
+    EXPECT_EQ(PackageStartMenuShortcut(), L"");
 }
 
 // Uninstall by product code: everything the install made goes, but a file
@@ -136,6 +198,256 @@ TEST_F(PackageTest, UninstallByProductCodeRemovesWhatTheInstallMade)
     ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
     EXPECT_FALSE(Exists(DefaultFolder()));
     EXPECT_EQ(FolderEntries(programFiles), filesBefore) << Listing(FolderEntries(programFiles));
+    ExpectNoPackageEntry(ProductCode());
+}
+
+
+// ------------------------------------------------------------ folders the package refuses
+
+// Each refused with 1603 and nothing written. "C:\Windows Link" is a link
+// to the Windows folder: a directory symbolic link where Wine makes one,
+// else the Unix symbolic link that run-installer-test.sh made inside the
+// prefix's drive ("C:\Windows Unix Link").
+struct RefusedFolder {
+    const char* name;
+    const wchar_t* folder;
+};
+
+const RefusedFolder kRefusedFolders[] = {
+    {"DriveRoot", L"C:\\"},
+    {"WindowsFolder", L"C:\\Windows"},
+    {"InTheWindowsFolder", L"C:\\Windows\\Nemusuzu"},
+    {"Relative", L"Tools\\Nemusuzu"},
+    {"ThroughALinkIntoWindows", L"C:\\Windows Link\\Nemusuzu"},
+};
+
+void PrintTo(const RefusedFolder& folder, std::ostream* out) { *out << folder.name; }
+
+class RefusedFolderTest : public PackageTest, public ::testing::WithParamInterface<RefusedFolder> {};
+
+TEST_P(RefusedFolderTest, EndsWith1603AndWritesNothing)
+{
+    const std::wstring windows = KnownFolder(FOLDERID_Windows);
+    std::wstring folder = GetParam().folder;
+    if (folder.find(L"Windows Link") != std::wstring::npos) {
+        const bool made = CreateSymbolicLinkW(L"C:\\Windows Link", windows.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+        if (!made || !Exists(L"C:\\Windows Link\\system32")) {
+            std::cout << "CreateSymbolicLinkW " << (made ? "made a link that does not lead to the folder" : "failed")
+                      << "; the prefix's Unix symbolic link instead\n";
+            if (made) RemoveDirectoryW(L"C:\\Windows Link") || DeleteFileW(L"C:\\Windows Link");
+            folder = L"C:\\Windows Unix Link\\Nemusuzu";
+        }
+        const std::wstring link = folder.substr(0, folder.rfind(L'\\'));
+        const DWORD attributes = GetFileAttributesW(link.c_str());
+        ASSERT_TRUE(Exists(link + L"\\system32")) << "no link to the Windows folder";
+        std::cout << Printable(link) << (attributes & FILE_ATTRIBUTE_REPARSE_POINT ? " shows" : " does not show")
+                  << " as a reparse point\n";
+    }
+    // Windows Installer's own cache folder, which Wine's msiexec makes at
+    // its first run, is not ours.
+    auto windowsEntries = [&] {
+        auto entries = FolderEntries(windows);
+        entries.erase(L"Installer");
+        return entries;
+    };
+    const auto before = windowsEntries();
+    std::wstring log;
+    EXPECT_EQ(Install(Package(), L"INSTALLDIR=\"" + folder + L"\"", &log), kMsiFailure);
+    EXPECT_TRUE(LogShowsFailedAction(log, L"CheckInstallFolder")) << "no failed CheckInstallFolder in the log";
+    EXPECT_EQ(windowsEntries(), before) << Listing(windowsEntries());
+    EXPECT_FALSE(Exists(windows + L"\\Nemusuzu"));
+    EXPECT_FALSE(Exists(windows + L"\\Nemusuzu.exe"));
+    EXPECT_FALSE(Exists(L"C:\\Nemusuzu.exe"));
+    EXPECT_FALSE(Exists(DefaultFolder()));
+    ExpectNoPackageEntry(ProductCode());
+    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RefusedFolderTest, ::testing::ValuesIn(kRefusedFolders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another tool's files of our names: refused, kept byte for byte. Other
+// files in the folder: installed beside, and still there after the removal.
+TEST_F(PackageTest, FilesNotOursKeepTheirBytesAtInstallAndRemoval)
+{
+    const std::wstring other = L"C:\\Other Tool";
+    const std::map<std::wstring, std::string> otherFiles = {{L"NOTICES.txt", "another tool's notices"},
+                                                            {L"README-ja.txt", "another tool's guide"}};
+    ASSERT_NO_FATAL_FAILURE(PutFiles(other, otherFiles));
+    EXPECT_EQ(Install(Package(), L"INSTALLDIR=\"" + other + L"\""), kMsiFailure);
+    ExpectFilesKept(other, otherFiles);
+    EXPECT_EQ(FolderEntries(other), (std::set<std::wstring>{L"NOTICES.txt", L"README-ja.txt"}));
+    ExpectNoPackageEntry(ProductCode());
+
+    const std::wstring shared = L"C:\\Shared";
+    const std::map<std::wstring, std::string> sharedFiles = {{L"other.txt", "kept"}};
+    ASSERT_NO_FATAL_FAILURE(PutFiles(shared, sharedFiles));
+    ASSERT_EQ(Install(Package(), L"INSTALLDIR=\"" + shared + L"\""), kMsiSuccess);
+    EXPECT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_EQ(FolderEntries(shared), std::set<std::wstring>{L"other.txt"}) << Listing(FolderEntries(shared));
+    ExpectFilesKept(shared, sharedFiles);
+    ExpectFilesKept(other, otherFiles);
+    ExpectNoPackageEntry(ProductCode());
+}
+
+// The remembered folder rewritten to name the Windows folder, as a hand or
+// another tool might: a repair and the removal act where the product is,
+// and nothing in Windows is written or removed.
+TEST_F(PackageTest, RememberedFolderNamingWindowsIsNotTrusted)
+{
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    ASSERT_TRUE(ReadValues(kOwnKey, KEY_WOW64_32KEY).strings.count(L"InstallFolder")) << "no remembered folder";
+    const std::wstring windows = KnownFolder(FOLDERID_Windows);
+    // A file of our name there, which a removal acting on Windows would take.
+    const std::map<std::wstring, std::string> planted = {{L"README-ja.txt", "Windows' own"}};
+    ASSERT_NO_FATAL_FAILURE(PutFiles(windows, planted));
+    const auto before = FolderEntries(windows);
+    ASSERT_NO_FATAL_FAILURE(SetOwnValue(L"InstallFolder", windows + L"\\"));
+
+    ASSERT_TRUE(DeleteFileW((DefaultFolder() + L"\\Nemusuzu.exe").c_str()));
+    EXPECT_EQ(Msiexec(L"/i " + ProductCode() + L" REINSTALL=ALL REINSTALLMODE=omus"), kMsiSuccess);
+    ExpectPackageFilesIn(DefaultFolder());
+    EXPECT_EQ(FolderEntries(windows), before);
+
+    EXPECT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_FALSE(Exists(DefaultFolder()));
+    EXPECT_EQ(FolderEntries(windows), before) << Listing(FolderEntries(windows));
+    ExpectFilesKept(windows, planted);
+    ExpectNoPackageEntry(ProductCode());
+}
+
+// ------------------------------------------------------------ upgrades keep the choices
+
+// The older release installed with a desktop shortcut into a folder of its
+// own; the newer one over it with these properties.
+struct UpgradeChoice {
+    const char* name;
+    const wchar_t* properties;
+    bool desktopShortcut;
+};
+
+const UpgradeChoice kUpgradeChoices[] = {
+    {"KeepsTheChoices", L"", true},
+    {"DesktopShortcutZeroRemovesIt", L"DESKTOP_SHORTCUT=0", false},
+};
+
+void PrintTo(const UpgradeChoice& choice, std::ostream* out) { *out << choice.name; }
+
+class UpgradeChoiceTest : public PackageTest, public ::testing::WithParamInterface<UpgradeChoice> {};
+
+TEST_P(UpgradeChoiceTest, OneEntryInTheSameFolder)
+{
+    ASSERT_TRUE(Exists(OlderPackage())) << "NEMUSUZU_MSI_OLDER: " << Printable(OlderPackage());
+    const std::wstring folder = L"C:\\Tools\\ねむ鈴";
+    ASSERT_EQ(Install(OlderPackage(), L"DESKTOP_SHORTCUT=1 INSTALLDIR=\"" + folder + L"\""), kMsiSuccess);
+    ASSERT_FALSE(PackageDesktopShortcut().empty());
+    EXPECT_FALSE(Bytes(folder + L"\\Nemusuzu.exe") == Bytes(ProgramPath())) << "the older release holds today's program";
+
+    std::wstring log;
+    EXPECT_EQ(Install(Package(), GetParam().properties, &log), kMsiSuccess);
+    ExpectPackageFilesIn(folder);
+    EXPECT_FALSE(Exists(DefaultFolder()));
+    ExpectNoPackageEntry(OlderProductCode());
+    EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
+    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
+    const std::wstring desktop = PackageDesktopShortcut();
+    if (GetParam().desktopShortcut) {
+        ASSERT_FALSE(desktop.empty()) << "the upgrade dropped the desktop shortcut";
+        ExpectPackageShortcutTo(desktop, folder + L"\\Nemusuzu.exe");
+    } else {
+        EXPECT_EQ(desktop, L"") << "DESKTOP_SHORTCUT=0 left the desktop shortcut";
+    }
+    ExpectPackageShortcutTo(PackageStartMenuShortcut(), folder + L"\\Nemusuzu.exe");
+}
+
+INSTANTIATE_TEST_SUITE_P(Upgrade, UpgradeChoiceTest, ::testing::ValuesIn(kUpgradeChoices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------ in use
+
+// The program running during the removal: Windows Installer's truthful
+// 3010, with the program queued for the restart; never 0 with it left.
+TEST_F(PackageTest, RemovalWhileTheProgramRunsAsksForARestart)
+{
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    const std::wstring program = DefaultFolder() + L"\\Nemusuzu.exe";
+    HWND dialog = StartAndWaitForDialog(L"", program);
+    ASSERT_NE(dialog, nullptr);
+
+    const DWORD code = Msiexec(L"/x " + ProductCode());
+    std::cout << "msiexec /x while the program runs: " << code << "\n";
+    EXPECT_EQ(code, kMsiRebootRequired);
+    EXPECT_TRUE(!Exists(program) || Queued(program)) << "the program stays, not queued for the restart";
+    ExpectNoPackageEntry(ProductCode());
+    Press(dialog, {'N'});
+    ExpectAnswered(false);
+}
+
+// The older program running during the upgrade: the newer one is in place,
+// or queued for the restart with 3010.
+TEST_F(PackageTest, UpgradeWhileTheOlderProgramRunsIsTruthful)
+{
+    ASSERT_EQ(Install(OlderPackage()), kMsiSuccess);
+    const std::wstring program = DefaultFolder() + L"\\Nemusuzu.exe";
+    HWND dialog = StartAndWaitForDialog(L"", program);
+    ASSERT_NE(dialog, nullptr);
+
+    const DWORD code = Msiexec(L"/i \"" + Package() + L"\"");
+    std::cout << "msiexec /i of the newer package while the older program runs: " << code << "\n";
+    if (code == kMsiSuccess) {
+        EXPECT_TRUE(Bytes(program) == Bytes(ProgramPath())) << "0, with the older program left";
+    } else {
+        EXPECT_EQ(code, kMsiRebootRequired);
+        EXPECT_FALSE(PendingRenames().empty()) << "3010 with nothing queued for the restart";
+    }
+    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
+    EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
+    Press(dialog, {'N'});
+    ExpectAnswered(false);
+}
+
+// ------------------------------------------------------------ two at once
+
+// Two installs of the package started together. Windows Installer's own
+// lock makes one wait or end with 1618 on Windows; Wine 8 has none. This
+// records what the two ended with and holds that the result is one whole
+// install with one entry.
+TEST_F(PackageTest, TwoInstallsAtOnceLeaveOneWholeInstall)
+{
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring msiexec = std::wstring(windows) + L"\\Sysnative\\msiexec.exe";
+    ChildProgram first, second;
+    first.StartWithArguments(L"/i \"" + Package() + L"\" /qn", msiexec);
+    second.StartWithArguments(L"/i \"" + Package() + L"\" /qn", msiexec);
+    ASSERT_TRUE(first.WaitForExit(2 * kSetupTimeout));
+    ASSERT_TRUE(second.WaitForExit(2 * kSetupTimeout));
+    std::cout << "two installs at once ended with " << first.ExitCode() << " and " << second.ExitCode() << "\n";
+    for (DWORD code : {first.ExitCode(), second.ExitCode()})
+        EXPECT_TRUE(code == kMsiSuccess || code == kMsiAlreadyRunning) << code;
+    ExpectPackageFilesIn(DefaultFolder());
+    EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
+    EXPECT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_FALSE(Exists(DefaultFolder()));
+}
+
+// ------------------------------------------------------------ a Western Windows
+
+// In a prefix made under a Western locale (code page 1252): the package's
+// code page 932 strings read back right in the entry and the shortcut.
+TEST_F(PackageTest, InstallAndRemovalInAWesternLocale)
+{
+    ASSERT_EQ(GetACP(), 1252u) << "not a Western prefix (run-western.sh)";
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayName"], kDisplayName);
+    EXPECT_EQ(PackageEntry(ProductCode()).strings[L"Publisher"], kPublisher);
+    const std::wstring shortcut = PackageStartMenuShortcut();
+    ASSERT_FALSE(shortcut.empty()) << "no shortcut named " << Printable(kShortcut);
+    ExpectPackageShortcutTo(shortcut, DefaultFolder() + L"\\Nemusuzu.exe");
+    ExpectPackageFilesIn(DefaultFolder());
+    EXPECT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_EQ(PackageStartMenuShortcut(), L"");
+    EXPECT_FALSE(Exists(DefaultFolder()));
     ExpectNoPackageEntry(ProductCode());
 }
 

@@ -60,6 +60,9 @@ fi
 
 # T: is the same disk as C:, for the cases that name a folder through it.
 ln -s ../drive_c "$WINEPREFIX/dosdevices/t:"
+# A link to the Windows folder inside the prefix's drive, for the cases
+# that name a folder through one where Wine makes no link of its own.
+ln -s windows "$WINEPREFIX/drive_c/Windows Unix Link"
 
 # The Linux home's menu and desktop folders, where Wine's menu builder would
 # put a .desktop file for each shortcut; such a file names its prefix. Only

@@ -1,0 +1,168 @@
+// The folder rules' facts as Wine gives them, and the rules on them: the
+// system's folders, final paths through a link, an 8.3 name and the 32-bit
+// redirection, access lists read from real folders. The fixtures lie inside
+// the prefix's drive C: (run-with-fixtures.sh makes them): a link there
+// resolves to C:\windows, as a link elsewhere would not.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <msi.h>
+#include <cstdlib>
+#include <string>
+#include "FolderFacts.h"
+#include "FolderRules.h"
+
+namespace {
+
+using folder_rules::Verdict;
+
+std::wstring Fixture(const wchar_t* name)
+{
+    const wchar_t* root = _wgetenv(L"NEMUSUZU_SETUPACTIONS_FIXTURES");
+    return root ? std::wstring(root) + L"\\" + name : std::wstring();
+}
+
+std::wstring ShortForm(const std::wstring& path)
+{
+    wchar_t buffer[MAX_PATH];
+    DWORD length = GetShortPathNameW(path.c_str(), buffer, MAX_PATH);
+    return length && length < MAX_PATH ? buffer : L"";
+}
+
+bool Contains(const std::vector<std::wstring>& list, const wchar_t* path)
+{
+    for (const std::wstring& item : list)
+        if (folder_rules::SamePath(item, path)) return true;
+    return false;
+}
+
+class FolderFactsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(Fixture(L"").empty()) << "NEMUSUZU_SETUPACTIONS_FIXTURES is not set"; }
+    static folder_facts::SystemFolders folders_;
+    static std::wstring administrator_;
+    static void SetUpTestSuite()
+    {
+        folders_ = folder_facts::GatherSystemFolders();
+        administrator_ = folder_facts::AdministratorUserSid();
+    }
+};
+folder_facts::SystemFolders FolderFactsTest::folders_;
+std::wstring FolderFactsTest::administrator_;
+
+TEST_F(FolderFactsTest, KnowsTheSystemsFoldersInBothViews)
+{
+    EXPECT_TRUE(Contains(folders_.kept.windows, LR"(C:\windows)"));
+    // The 64-bit view's names come from the environment of a 32-bit process.
+    for (const wchar_t* folder : {LR"(C:\Program Files)", LR"(C:\Program Files (x86))"}) {
+        EXPECT_TRUE(Contains(folders_.programFiles, folder)) << folder;
+        EXPECT_TRUE(Contains(folders_.kept.roots, folder)) << folder;
+    }
+    for (const wchar_t* folder : {LR"(C:\Program Files\Common Files)", LR"(C:\Program Files (x86)\Common Files)",
+                                  LR"(C:\ProgramData)", LR"(C:\users)", LR"(C:\users\Public)", LR"(C:\users\Default)"})
+        EXPECT_TRUE(Contains(folders_.kept.roots, folder)) << folder;
+    wchar_t profile[MAX_PATH];
+    ASSERT_TRUE(GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH));
+    EXPECT_TRUE(Contains(folders_.kept.roots, folder_rules::Normalize(profile).path.c_str()));
+}
+
+TEST_F(FolderFactsTest, FinalPathsFollowLinksShortNamesAndRedirection)
+{
+    const std::wstring plainShort = ShortForm(Fixture(L"a long folder name"));
+    ASSERT_FALSE(plainShort.empty());
+    ASSERT_NE(plainShort, Fixture(L"a long folder name")) << "Wine gave no 8.3 name";
+    const struct {
+        std::wstring path;
+        std::wstring final;
+        bool exists;
+    } cases[] = {
+        {Fixture(L"windows-link"), LR"(C:\windows)", true},
+        {Fixture(L"windows-link") + LR"(\Nemusuzu\deeper)", LR"(C:\windows\Nemusuzu\deeper)", false},
+        {plainShort, Fixture(L"a long folder name"), true},
+        {plainShort + LR"(\new)", Fixture(L"a long folder name") + LR"(\new)", false},
+        // A 32-bit process's System32 is SysWOW64; Sysnative is the real one.
+        {LR"(C:\windows\system32)", LR"(C:\windows\syswow64)", true},
+        {LR"(C:\windows\sysnative)", LR"(C:\windows\system32)", true},
+        {LR"(C:\)", LR"(C:\)", true},
+        // No such drive: nothing to open, nothing to place.
+        {LR"(Q:\Nowhere)", L"", false},
+    };
+    for (const auto& c : cases) {
+        folder_facts::FinalPath final = folder_facts::ResolveFinalPath(c.path);
+        EXPECT_TRUE(folder_rules::SamePath(final.path, c.final))
+            << ::testing::PrintToString(c.path) << " gave " << ::testing::PrintToString(final.path);
+        EXPECT_EQ(final.exists, c.exists) << ::testing::PrintToString(c.path);
+    }
+}
+
+TEST_F(FolderFactsTest, ReadsWinesAccessLists)
+{
+    // Wine makes them up from the Unix owner and mode: the user (a member of
+    // Administrators) owns everything, and Everyone writes where Unix lets others.
+    ASSERT_FALSE(administrator_.empty()) << "Wine's user is a member of Administrators";
+    folder_rules::AccessList plain, open;
+    ASSERT_TRUE(folder_facts::ReadAccessList(Fixture(L"a long folder name"), plain));
+    ASSERT_TRUE(folder_facts::ReadAccessList(Fixture(L"open to everyone"), open));
+    EXPECT_TRUE(plain.hasDacl);
+    EXPECT_EQ(plain.owner, administrator_);
+    EXPECT_FALSE(folder_rules::IsOpenToOthers(plain, {administrator_}));
+    EXPECT_TRUE(folder_rules::IsOpenToOthers(open, {administrator_}));
+    EXPECT_TRUE(folder_rules::IsOpenToOthers(plain, {}))
+        << "owned by a user who is not known to be the installing administrator";
+}
+
+TEST_F(FolderFactsTest, ChecksFoldersAsGivenAndWhereTheyReallyAre)
+{
+    const std::wstring plain = Fixture(L"a long folder name");
+    const struct {
+        std::wstring path;
+        Verdict verdict;
+        bool exists;
+    } cases[] = {
+        {plain, Verdict::Allowed, true},
+        {plain + LR"(\Nemusuzu\)", Verdict::Allowed, false},
+        {ShortForm(plain), Verdict::Allowed, true},
+        {LR"(C:\Program Files (x86)\KIRNAVO\Nemusuzu)", Verdict::Allowed, false},
+        {Fixture(L"windows-link"), Verdict::WindowsFolder, true},
+        {Fixture(L"windows-link") + LR"(\Nemusuzu)", Verdict::WindowsFolder, false},
+        {Fixture(L"program-files-link"), Verdict::SystemRoot, true},
+        {Fixture(L"open to everyone"), Verdict::OpenToOthers, true},
+        {LR"(C:\windows\system32\Nemusuzu)", Verdict::WindowsFolder, false},
+        {LR"(\\?\C:\windows)", Verdict::PrefixForm, false},
+        {LR"(\\.\C:\Tools)", Verdict::PrefixForm, false},
+        {LR"(C:\)", Verdict::DriveRoot, false},
+        {LR"(Nemusuzu)", Verdict::NotFullPath, false},
+        {LR"(C:\Program Files)", Verdict::SystemRoot, false},
+        {LR"(C:\ProgramData)", Verdict::SystemRoot, false},
+        {LR"(Q:\Nowhere)", Verdict::Unresolved, false},
+    };
+    for (const auto& c : cases) {
+        folder_facts::FolderCheck check = folder_facts::CheckFolder(c.path, folders_, {administrator_});
+        EXPECT_EQ(check.verdict, c.verdict) << ::testing::PrintToString(c.path);
+        EXPECT_EQ(check.exists, c.exists) << ::testing::PrintToString(c.path);
+    }
+}
+
+TEST_F(FolderFactsTest, EntryPointsHoldWithoutASession)
+{
+    const wchar_t* path = _wgetenv(L"NEMUSUZU_SETUP_ACTIONS_DLL");
+    ASSERT_NE(path, nullptr);
+    HMODULE dll = LoadLibraryW(path);
+    ASSERT_NE(dll, nullptr) << GetLastError();
+    using Action = UINT(__stdcall*)(MSIHANDLE);
+    // No folder to check is a refusal; the rest have nothing to do.
+    const struct {
+        const char* name;
+        UINT result;
+    } cases[] = {{"ChooseInstallFolder", ERROR_SUCCESS},
+                 {"CheckInstallFolder", ERROR_INSTALL_FAILURE},
+                 {"CheckInstallFolderFinal", ERROR_SUCCESS},
+                 {"QueueFilesInUse", ERROR_SUCCESS}};
+    for (const auto& c : cases) {
+        auto action = reinterpret_cast<Action>(reinterpret_cast<void*>(GetProcAddress(dll, c.name)));
+        ASSERT_NE(action, nullptr) << c.name;
+        EXPECT_EQ(action(0), c.result) << c.name;
+    }
+    FreeLibrary(dll);
+}
+
+}  // namespace
