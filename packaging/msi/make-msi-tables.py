@@ -209,7 +209,9 @@ def tables_for(product, files):
         dict(FileKey="RF_CachedPackage", Component_="C_MakerFolder", FileName=product.cached_package,
              DirProperty="PACKAGECACHE", InstallMode=2),
     ] + [dict(FileKey="RF_" + d["Directory"], Component_="C_MakerFolder", DirProperty=d["Directory"], InstallMode=2)
-         for d in data_dirs]
+         # The deepest first: Wine takes the rows in the order written, and
+         # a folder goes only once it is empty.
+         for d in reversed(data_dirs)]
 
     # ---------------------------------------------------------------- versions
     # Older versions are removed (a major upgrade), a newer one only found,

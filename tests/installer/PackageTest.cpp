@@ -451,5 +451,27 @@ TEST_F(PackageTest, InstallAndRemovalInAWesternLocale)
     ExpectNoPackageEntry(ProductCode());
 }
 
+// ------------------------------------------------------------ the package cache
+
+// The setup program's copy of this version in the package cache goes with
+// the product, and the cache's folders when empty; another version's copy
+// is not this product's to remove.
+TEST_F(PackageTest, RemovalTakesThisVersionsCachedCopyOnly)
+{
+    const std::wstring data = KnownFolder(FOLDERID_ProgramData) + L"\\KIRNAVO";
+    const std::wstring cache = data + L"\\Nemusuzu\\Package Cache";
+    const std::wstring ours = L"Nemusuzu-" + Version() + L".msi";
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    ASSERT_NO_FATAL_FAILURE(PutFiles(cache, {{ours, Bytes(Package())}, {L"Nemusuzu-0.1.0.0.msi", "another version"}}));
+    EXPECT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_EQ(FolderEntries(cache), std::set<std::wstring>{L"Nemusuzu-0.1.0.0.msi"}) << Listing(FolderEntries(cache));
+
+    ASSERT_TRUE(DeleteFileW((cache + L"\\Nemusuzu-0.1.0.0.msi").c_str()));
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    ASSERT_NO_FATAL_FAILURE(PutFiles(cache, {{ours, Bytes(Package())}}));
+    EXPECT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_FALSE(Exists(data)) << "the cache's folders stay";
+}
+
 } // namespace
 } // namespace e2e
