@@ -9,8 +9,9 @@ Usage: make-manifests.py OUT_DIR SETUP.exe PACKAGE.msi FACTS.json [DOWNLOAD_BASE
 
 The installers are described from the files themselves (SHA-256) and the
 sources they are built from: the version and names from the product's
-facts (FACTS.json, as the build writes them: the exit codes with the winget
-response each one truly means), the MSI's codes from its Property table (read with
+facts (FACTS.json, as the build writes them: the English names, the exit
+codes with the winget response each one truly means from each installer),
+the MSI's codes from its Property table (read with
 msitools' msiinfo). InstallerUrl is DOWNLOAD_BASE (empty or missing:
 https://<site host>/download) followed by the name package.sh gives the file
 in dist/. Standard library only.
@@ -44,6 +45,18 @@ def msi_properties(msi):
         text = raw.decode("cp932")
     rows = text.replace("\r\n", "\n").split("\n")[3:]
     return dict(row.split("\t", 1) for row in rows if "\t" in row)
+
+
+def return_codes(facts):
+    """ExpectedReturnCodes of the setup program and of the package. Both end
+    with Windows Installer's codes (the setup program runs the package), but
+    a code may mean another thing when the package gives it itself (its
+    "package" entry in the facts); one that no winget response means is
+    left out."""
+    def listed(pick):
+        return [{"InstallerReturnCode": c["code"], "ReturnResponse": pick(c)["winget"]}
+                for c in facts["exitCodes"] if pick(c)["winget"]]
+    return listed(lambda c: c), listed(lambda c: c.get("package", c))
 
 
 def sha256(path):
@@ -96,10 +109,7 @@ def main():
     version = facts["versionString"]
     product_name = facts["productName"]
     company = facts["companyName"]
-    # Both installers end with Windows Installer's codes (the setup program
-    # runs the package); a code that no winget response means is left out.
-    return_codes = [{"InstallerReturnCode": c["code"], "ReturnResponse": c["winget"]}
-                    for c in facts["exitCodes"] if c["winget"]]
+    setup_codes, package_codes = return_codes(facts)
     props = msi_properties(msi)
     # The manifest must describe the MSI as it is, built from these sources.
     for key, wanted in (("ProductVersion", version), ("ProductName", product_name), ("Manufacturer", company)):
@@ -116,44 +126,48 @@ def main():
     head = {"PackageIdentifier": PACKAGE_ID, "PackageVersion": version}
 
     write_manifest(folder, PACKAGE_ID + ".yaml", "version", dict(head, DefaultLocale="ja-JP"))
-    write_manifest(folder, PACKAGE_ID + ".installer.yaml", "installer", dict(head, Scope="machine", Installers=[
-        {
-            "Architecture": "x86",
-            "InstallerType": "nullsoft",
-            "InstallerUrl": "%s/Nemusuzu-%s-setup.exe" % (base, version),
-            "InstallerSha256": sha256(setup),
-            "InstallerSwitches": {"Silent": "/S", "SilentWithProgress": "/S"},
-            "ExpectedReturnCodes": return_codes,
-            # The setup program installs the package: its entry is the MSI's.
-            "ProductCode": props["ProductCode"],
-            "AppsAndFeaturesEntries": [{
-                "DisplayName": props["ProductName"], "Publisher": props["Manufacturer"],
-                "DisplayVersion": props["ProductVersion"], "ProductCode": props["ProductCode"],
-                "UpgradeCode": props["UpgradeCode"], "InstallerType": "msi"}],
-        },
-        {
-            "Architecture": "x86",
-            "InstallerType": "msi",
-            "InstallerUrl": "%s/Nemusuzu-%s.msi" % (base, version),
-            "InstallerSha256": sha256(msi),
-            "ProductCode": props["ProductCode"],
-            "AppsAndFeaturesEntries": [{
-                "DisplayName": props["ProductName"], "Publisher": props["Manufacturer"],
-                "DisplayVersion": props["ProductVersion"], "ProductCode": props["ProductCode"],
-                "UpgradeCode": props["UpgradeCode"], "InstallerType": "msi"}],
-        },
-    ]))
-    def locale(tag, publisher, name, licence, description):
+    # Either installer ends in the one MSI product, so both name its entry.
+    entry = [{"DisplayName": props["ProductName"], "Publisher": props["Manufacturer"],
+              "DisplayVersion": props["ProductVersion"], "ProductCode": props["ProductCode"],
+              "UpgradeCode": props["UpgradeCode"], "InstallerType": "msi"}]
+    write_manifest(folder, PACKAGE_ID + ".installer.yaml", "installer", dict(
+        head, InstallerLocale="ja-JP", Scope="machine", Installers=[
+            {
+                "Architecture": "x86",
+                "InstallerType": "nullsoft",
+                "InstallerUrl": "%s/Nemusuzu-%s-setup.exe" % (base, version),
+                "InstallerSha256": sha256(setup),
+                "InstallerSwitches": {"Silent": "/S", "SilentWithProgress": "/S"},
+                "ExpectedReturnCodes": setup_codes,
+                # It asks for administrator rights itself (its manifest).
+                "ElevationRequirement": "elevatesSelf",
+                "ProductCode": props["ProductCode"],
+                "AppsAndFeaturesEntries": entry,
+            },
+            {
+                "Architecture": "x86",
+                "InstallerType": "msi",
+                "InstallerUrl": "%s/Nemusuzu-%s.msi" % (base, version),
+                "InstallerSha256": sha256(msi),
+                "ExpectedReturnCodes": package_codes,
+                # msiexec asks for elevation only with a UI: silent (/quiet)
+                # and unelevated, a per-machine install fails half-way.
+                "ElevationRequirement": "elevationRequired",
+                "ProductCode": props["ProductCode"],
+                "AppsAndFeaturesEntries": entry,
+            },
+        ]))
+    def locale(tag, publisher, name, licence, copyright, description):
         return dict(head, PackageLocale=tag, Publisher=publisher, PublisherUrl="https://%s/" % host,
-                    PackageName=name, License=licence, Copyright=facts["copyright"],
+                    PackageName=name, License=licence, Copyright=copyright,
                     ShortDescription=description)
 
     write_manifest(folder, PACKAGE_ID + ".locale.ja-JP.yaml", "defaultLocale", dict(
-        locale("ja-JP", company, product_name, "プロプライエタリ",
+        locale("ja-JP", company, product_name, "プロプライエタリ", facts["copyright"],
                "いま使っているユーザーを Windows からログオフさせる小さなプログラムです。"),
         Moniker="nemusuzu"))
     write_manifest(folder, PACKAGE_ID + ".locale.en-US.yaml", "locale", locale(
-        "en-US", "KIRNAVO Co., Ltd.", "KIRNAVO Nemusuzu", "Proprietary",
+        "en-US", facts["companyNameEn"], facts["productNameEn"], "Proprietary", facts["copyrightEn"],
         "A small program that logs the current user off Windows."))
     print(folder)
 

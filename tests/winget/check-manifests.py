@@ -87,6 +87,28 @@ def load_generator():
 msi_properties = load_generator().msi_properties
 
 
+def responses(product_facts, installer):
+    """Exit code -> the winget response it truly means from that installer
+    ("nullsoft": the setup program, "msi": the package run directly). Both
+    end with Windows Installer's codes, but the package's own may mean
+    another thing (its "package" entry); a code that no response means is
+    left out."""
+    result = {}
+    for c in product_facts["exitCodes"]:
+        meant = c.get("package", c) if installer == "msi" else c
+        if meant["winget"]:
+            result[c["code"]] = meant["winget"]
+    return result
+
+
+# Installer fields that an entry takes from the manifest's root when it
+# leaves them out.
+INHERITED = ("InstallerLocale", "Scope", "ElevationRequirement", "InstallerType", "ExpectedReturnCodes")
+# The setup program asks for administrator rights itself (its manifest);
+# msiexec asks only with a UI, so winget must start it elevated.
+ELEVATION = {"nullsoft": "elevatesSelf", "msi": "elevationRequired"}
+
+
 def built_facts(setup, msi, product_facts):
     version, strings = version_resource(setup)
     return {
@@ -94,9 +116,8 @@ def built_facts(setup, msi, product_facts):
         "msi_sha256": hashlib.sha256(Path(msi).read_bytes()).hexdigest(),
         "setup_version": version,
         "setup_strings": strings,
-        # Both installers end with Windows Installer's codes (the setup
-        # program runs the package); one that no response means is left out.
-        "responses": {c["code"]: c["winget"] for c in product_facts["exitCodes"] if c["winget"]},
+        "responses": {kind: responses(product_facts, kind) for kind in ("nullsoft", "msi")},
+        "copyright": {"ja-JP": product_facts["copyright"], "en-US": product_facts["copyrightEn"]},
         "msi": msi_properties(msi),
     }
 
@@ -169,7 +190,8 @@ def check(texts, facts, folder_parts, schemas):
         kind = entry.get("InstallerType", installer.get("InstallerType"))
         if kind in by_type:
             problems.append("two %r installers" % kind)
-        by_type[kind] = dict(entry, Scope=entry.get("Scope", installer.get("Scope")))
+        # What an entry leaves out, the manifest's root says for it.
+        by_type[kind] = dict({key: installer[key] for key in INHERITED if key in installer}, **entry)
         codes = [c.get("InstallerReturnCode") for c in entry.get("ExpectedReturnCodes", [])]
         codes += entry.get("InstallerSuccessCodes", [])
         if len(codes) != len(set(codes)):
@@ -178,10 +200,20 @@ def check(texts, facts, folder_parts, schemas):
         return problems + ["the installer types are %s, not nullsoft and msi" % sorted(by_type, key=str)]
 
     setup, package = by_type["nullsoft"], by_type["msi"]
-    want_codes = facts["responses"]
-    got_codes = {c["InstallerReturnCode"]: c["ReturnResponse"] for c in setup.get("ExpectedReturnCodes", [])}
-    if got_codes != want_codes:
-        problems.append("setup program's return codes %s, not %s" % (got_codes, want_codes))
+    for kind, entry in (("nullsoft", setup), ("msi", package)):
+        # Every installer's codes, each with the response it truly means
+        # from that installer, and none that means something else.
+        want_codes = facts["responses"][kind]
+        got_codes = {c.get("InstallerReturnCode"): c.get("ReturnResponse")
+                     for c in entry.get("ExpectedReturnCodes") or []}
+        if got_codes != want_codes:
+            problems.append("%s: return codes %s, not %s" % (kind, got_codes, want_codes))
+        if entry.get("InstallerLocale") != "ja-JP":
+            problems.append("%s: InstallerLocale %r, not 'ja-JP' (the installers speak Japanese)"
+                            % (kind, entry.get("InstallerLocale")))
+        if entry.get("ElevationRequirement") != ELEVATION[kind]:
+            problems.append("%s: ElevationRequirement %r, not %r" % (kind, entry.get("ElevationRequirement"),
+                                                                    ELEVATION[kind]))
     switches = setup.get("InstallerSwitches", {})
     if (switches.get("Silent"), switches.get("SilentWithProgress")) != ("/S", "/S"):
         problems.append("setup program's silent switches %s, not /S" % switches)
@@ -215,6 +247,15 @@ def check(texts, facts, folder_parts, schemas):
                 kind, entry.get("AppsAndFeaturesEntries"), wanted_arp[kind]))
     if len(bases) != 1:
         problems.append("the installers come from two places: %s" % sorted(bases))
+
+    # Each locale's copyright in its own language: the English one in
+    # English (ASCII), both of the same year and holder.
+    for kind, tag in (("defaultLocale", "ja-JP"), ("locale", "en-US")):
+        if docs[kind].get("Copyright") != facts["copyright"][tag]:
+            problems.append("%s Copyright %r, not %r" % (tag, docs[kind].get("Copyright"), facts["copyright"][tag]))
+    english = str(docs["locale"].get("Copyright", ""))
+    if not english.isascii():
+        problems.append("en-US Copyright %r is not in English" % english)
     return problems
 
 
@@ -222,7 +263,11 @@ def check(texts, facts, folder_parts, schemas):
 # each of which the checks must report: a stale hash of the right form, a
 # field the schema requires, a value outside its enum, a wrong header, a
 # wrong exit code, a ProductCode that is not the MSI's, a version that is
-# not the build's, a wrong silent switch.
+# not the build's, a wrong silent switch; the MSI's codes left out, its
+# 1638 given the setup program's meaning, the setup program's 1603 given a
+# response (it has several causes); no InstallerLocale; an installer
+# elevating the other way; the setup program's entry without its
+# UpgradeCode; an installer for the user; the en-US copyright in Japanese.
 PLANTED = [
     ("installer", r'InstallerSha256: "[0-9A-F]{4}', 'InstallerSha256: "ABCD'),
     ("defaultLocale", r"License:", "LicenseText:"),
@@ -232,6 +277,14 @@ PLANTED = [
     ("installer", r'ProductCode: "\{', 'ProductCode: "{0'),
     ("version", r'PackageVersion: "', 'PackageVersion: "9'),
     ("installer", r'/S"', '/SILENT"'),
+    ("installer", r'(InstallerType: "msi"\n(?:.*\n)*?)  ExpectedReturnCodes:\n(?:  (?:- |  ).*\n)+', r"\1"),
+    ("installer", r'(InstallerType: "msi"\n(?:.*\n)*?.*)"alreadyInstalled"', r'\1"downgrade"'),
+    ("installer", r'(ExpectedReturnCodes:\n)', r'\1  - InstallerReturnCode: 1603\n    ReturnResponse: "contactSupport"\n'),
+    ("installer", r'InstallerLocale: "ja-JP"\n', ""),
+    ("installer", r'"elevatesSelf"', '"elevationRequired"'),
+    ("installer", r'\n +UpgradeCode: "[^"]*"', ""),
+    ("installer", r'Scope: "machine"', 'Scope: "user"'),
+    ("locale", r'Copyright: "[^"]*"', 'Copyright: "Copyright (C) 2026 株式会社キルナヴォ"'),
 ]
 
 
