@@ -145,9 +145,12 @@ def tables_for(product, files):
         dict(Component="C_StartMenuShortcut", ComponentId=product.component_code("start menu shortcut"),
              Directory_="ProgramMenuFolder", Attributes=4, KeyPath="R_StartMenuShortcut"),
         # On request. Wine reads a component's condition again at removal,
-        # so it holds then too, or the shortcut would stay.
+        # so it holds then too, or the shortcut would stay. Transitive (64):
+        # Windows reads the condition again at a reinstall as well, so the
+        # setup program's switch can add or remove the shortcut on the same
+        # version (Wine 8 does not; see the setup program's cases).
         dict(Component="C_DesktopShortcut", ComponentId=product.component_code("desktop shortcut"),
-             Directory_="DesktopFolder", Attributes=4, Condition="DESKTOP_SHORTCUT=1 OR " + REMOVING,
+             Directory_="DesktopFolder", Attributes=4 | 64, Condition="DESKTOP_SHORTCUT=1 OR " + REMOVING,
              KeyPath="R_DesktopShortcut"),
         # A folder the install makes gets Program Files' permissions
         # (LockPermissions): outside Program Files it would otherwise

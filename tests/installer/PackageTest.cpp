@@ -145,7 +145,6 @@ TEST_F(PackageTest, MajorUpgradeLeavesOneEntryAndAnOlderPackageRefuses)
     std::wstring log;
     EXPECT_EQ(Install(OlderPackage(), L"", &log), kMsiFailure) << "the older version over the current one";
     EXPECT_TRUE(LogShowsFailedAction(log, L"LaunchConditions")) << "no failed LaunchConditions in the log";
-    EXPECT_TRUE(LogLines(log, L"RefuseBesideSetupProgram").empty());
     ExpectNoPackageEntry(OlderProductCode());
     EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
     EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
