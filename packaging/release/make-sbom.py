@@ -6,8 +6,8 @@ each with its version as this machine's packages give it and its licence,
 as NOTICES.txt states them.
 
 Usage: make-sbom.py OUT.spdx.json FACTS.json EPOCH ROLE=PATH...
-ROLE is program, zip, msi or setup (each once), or actions (the package's
-custom-action DLL, if it has one). EPOCH (seconds) is the sources' time: the
+ROLE is program, actions (the package's custom-action DLL), zip, msi or
+setup, each once. EPOCH (seconds) is the sources' time: the
 document's creation time, so that two builds of one commit are identical.
 Standard library only.
 """
@@ -61,7 +61,7 @@ DESCRIPTION = {
     "msi": "the Windows Installer package",
     "setup": "the setup program (the package's Japanese front)",
 }
-REQUIRED_ROLES = ("program", "zip", "msi", "setup")
+REQUIRED_ROLES = ("program", "actions", "zip", "msi", "setup")
 
 
 def debian_version(package):

@@ -7,7 +7,7 @@ with its true hashes, and lists the linked parts with the versions and
 licences that NOTICES.txt states. Then plants faults in copies of the bill
 and shows that each is caught.
 
-Usage: check-release.py RELEASE_DIR FACTS.json TESTED_PROGRAM.exe TESTED_SETUP.exe TESTED_PACKAGE.msi
+Usage: check-release.py RELEASE_DIR FACTS.json TESTED_PROGRAM.exe TESTED_SETUP.exe TESTED_PACKAGE.msi ACTIONS.dll
 Debian's python3 with python3-jsonschema.
 """
 import copy
@@ -53,9 +53,15 @@ def sbom_problems(sbom, files, notices):
     links = {(r["spdxElementId"], r["relatedSpdxElement"]) for r in sbom.get("relationships", [])
              if r.get("relationshipType") == "STATIC_LINK"}
     parts = [p for p in packages.values() if p.get("SPDXID", "").startswith("SPDXRef-Part-")]
-    for wanted in ("gcc-runtime", "mingw-w64-runtime"):
-        if ("SPDXRef-File-program", "SPDXRef-Part-" + wanted) not in links:
-            problems.append("the program is not linked with %s in the bill" % wanted)
+    for role in ("program", "actions"):
+        for wanted in ("gcc-runtime", "mingw-w64-runtime"):
+            if ("SPDXRef-File-" + role, "SPDXRef-Part-" + wanted) not in links:
+                problems.append("the %s is not linked with %s in the bill" % (role, wanted))
+    contains = {(r["spdxElementId"], r["relatedSpdxElement"]) for r in sbom.get("relationships", [])
+                if r.get("relationshipType") == "CONTAINS"}
+    for outer, inner in (("setup", "msi"), ("msi", "program"), ("msi", "actions"), ("zip", "program")):
+        if ("SPDXRef-File-" + outer, "SPDXRef-File-" + inner) not in contains:
+            problems.append("the bill does not say that the %s carries the %s" % (outer, inner))
     if ("SPDXRef-File-setup", "SPDXRef-Part-nsis-stub") not in links:
         problems.append("the setup program does not carry the NSIS stub in the bill")
     for part in parts:
@@ -73,7 +79,8 @@ def sbom_problems(sbom, files, notices):
 
 def main(argv):
     release, facts = Path(argv[1]), json.loads(Path(argv[2]).read_text(encoding="utf-8"))
-    tested = {"program": Path(argv[3]).read_bytes(), "setup": Path(argv[4]).read_bytes(), "msi": Path(argv[5]).read_bytes()}
+    tested = {"program": Path(argv[3]).read_bytes(), "setup": Path(argv[4]).read_bytes(), "msi": Path(argv[5]).read_bytes(),
+              "actions": Path(argv[6]).read_bytes()}
     stem = "%s-%s" % (facts["releaseName"], facts["versionString"])
     problems = []
 
@@ -110,7 +117,7 @@ def main(argv):
             problems.append("the zip's program is not the one the tests ran")
         # Words are matched across line breaks.
         notices = " ".join(archive.read("NOTICES.txt").decode("utf-8-sig").split())
-    files = dict(shipped, program=tested["program"])
+    files = dict(shipped, program=tested["program"], actions=tested["actions"])
     sbom = json.loads((release / (stem + ".spdx.json")).read_text(encoding="utf-8"))
     problems += sbom_problems(sbom, files, notices)
     if problems:
@@ -132,6 +139,10 @@ def main(argv):
     def other_version(b):
         next(p for p in b["packages"] if p["SPDXID"] == "SPDXRef-Part-mingw-w64-runtime")["versionInfo"] = "9.9.9-1"
 
+    def not_carried(b):
+        b["relationships"] = [r for r in b["relationships"] if r["relatedSpdxElement"] != "SPDXRef-File-actions"
+                              or r["relationshipType"] != "CONTAINS"]
+
     def unlinked(b):
         b["relationships"] = [r for r in b["relationships"] if r["relationshipType"] != "STATIC_LINK"]
 
@@ -139,7 +150,7 @@ def main(argv):
         b["packages"][1]["filesAnalyzed"] = "no"
 
     missed = []
-    for plant in (without_version, wrong_hash, other_licence, other_version, unlinked, bad_type):
+    for plant in (without_version, wrong_hash, other_licence, other_version, not_carried, unlinked, bad_type):
         planted = copy.deepcopy(sbom)
         plant(planted)
         found = sbom_problems(planted, files, notices)
