@@ -237,14 +237,22 @@ extern "C" UINT __stdcall CheckInstallFolder(MSIHANDLE session) noexcept
     });
 }
 
+// What the immediate action left for a deferred one (the folder first), or
+// nothing, which is logged: the immediate action did not run for this
+// install, and there is nothing to check or queue.
+static std::vector<std::wstring> DeferredFields(MSIHANDLE session, const std::wstring& action)
+{
+    std::vector<std::wstring> data = installer::SplitFields(installer::Property(session, L"CustomActionData"));
+    if (!data.empty() && !data[0].empty()) return data;
+    installer::Log(session, action + L": フォルダーが渡されていません。");
+    return {};
+}
+
 extern "C" UINT __stdcall CheckInstallFolderFinal(MSIHANDLE session) noexcept
 {
     return Guarded(session, L"CheckInstallFolderFinal", ERROR_INSTALL_FAILURE, [&]() -> UINT {
-        std::vector<std::wstring> data = installer::SplitFields(installer::Property(session, L"CustomActionData"));
-        if (data.empty() || data[0].empty()) {
-            installer::Log(session, L"CheckInstallFolderFinal: 確かめるフォルダーがありません。");
-            return ERROR_SUCCESS;
-        }
+        const std::vector<std::wstring> data = DeferredFields(session, L"CheckInstallFolderFinal");
+        if (data.empty()) return ERROR_SUCCESS;
         const std::wstring& folder = data[0];
         std::vector<std::wstring> trusted = {data.size() > 1 ? data[1] : std::wstring{}};
         // Here the service itself opens the folder, as it will to write:
@@ -262,11 +270,8 @@ extern "C" UINT __stdcall CheckInstallFolderFinal(MSIHANDLE session) noexcept
 extern "C" UINT __stdcall QueueFilesInUse(MSIHANDLE session) noexcept
 {
     return Guarded(session, L"QueueFilesInUse", ERROR_INSTALL_FAILURE, [&]() -> UINT {
-        std::vector<std::wstring> data = installer::SplitFields(installer::Property(session, L"CustomActionData"));
-        if (data.empty() || data[0].empty()) {
-            installer::Log(session, L"QueueFilesInUse: フォルダーが渡されていません。");
-            return ERROR_SUCCESS;
-        }
+        const std::vector<std::wstring> data = DeferredFields(session, L"QueueFilesInUse");
+        if (data.empty()) return ERROR_SUCCESS;
         std::wstring folder = WithSeparator(data[0]);
         std::wstring product = installer::Property(session, L"ProductCode");
         int queued = 0;

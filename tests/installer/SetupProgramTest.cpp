@@ -358,21 +358,28 @@ TEST_F(SetupProgramTest, WithoutAnAdministratorsTokenEndsWith740)
 
 const std::wstring kWelcome = L"KIRNAVO ねむ鈴 セットアップへようこそ";
 
+// The wizard's window once it shows its welcome page, or null.
+HWND WaitForWelcomePage(const ChildProgram& setup)
+{
+    HWND wizard = nullptr;
+    const bool shown = WaitUntil(
+        [&] {
+            for (HWND window : setup.TopLevelWindows())
+                if (IsWindowVisible(window) && ClassName(window) == L"#32770") wizard = window;
+            return wizard && Shows(wizard, kWelcome);
+        },
+        kSetupTimeout);
+    return shown ? wizard : nullptr;
+}
+
 // The first page, in Japanese; run-installer-test.sh photographs it between
 // the two marks; then the wizard is cancelled, which is 1602.
 TEST_F(SetupProgramTest, InteractiveFirstPageIsJapaneseAndCancelIs1602)
 {
     ChildProgram setup;
     setup.StartWithArguments(L"", CurrentSetup());
-    HWND wizard = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (HWND window : setup.TopLevelWindows())
-                if (IsWindowVisible(window) && ClassName(window) == L"#32770") wizard = window;
-            return wizard && Shows(wizard, kWelcome);
-        },
-        kSetupTimeout))
-        << "no welcome page";
+    HWND wizard = WaitForWelcomePage(setup);
+    ASSERT_NE(wizard, nullptr) << "no welcome page";
     EXPECT_EQ(WindowText(wizard), L"KIRNAVO ねむ鈴 セットアップ");
     EXPECT_TRUE(Shows(wizard, L"次へ(&N) >"));
     EXPECT_TRUE(Shows(wizard, L"キャンセル"));
@@ -403,15 +410,8 @@ TEST_F(SetupProgramTest, WizardShowsThePackagesOwnRefusal)
     const std::wstring windows = KnownFolder(FOLDERID_Windows);
     ChildProgram setup;
     setup.StartWithArguments(L"/D=" + windows, CurrentSetup());
-    HWND wizard = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (HWND window : setup.TopLevelWindows())
-                if (IsWindowVisible(window) && ClassName(window) == L"#32770") wizard = window;
-            return wizard && Shows(wizard, kWelcome);
-        },
-        kSetupTimeout))
-        << "no welcome page";
+    HWND wizard = WaitForWelcomePage(setup);
+    ASSERT_NE(wizard, nullptr) << "no welcome page";
     Press(wizard, kEnter);
     ASSERT_TRUE(WaitUntil([&] { return Shows(wizard, L"インストール先の選択"); }, kSetupTimeout)) << "no folder page";
     // The folder box shows /D='s folder (an edit's text is read with
