@@ -416,6 +416,8 @@ TEST_F(SetupProgramTest, WizardShowsThePackagesOwnRefusal)
     ASSERT_TRUE(WaitUntil([&] { return Shows(wizard, L"インストール先の選択"); }, kSetupTimeout)) << "no folder page";
     // The folder box shows /D='s folder (an edit's text is read with
     // WM_GETTEXT from another process; GetWindowText gives only captions).
+    // The page shows its heading before the wizard fills the box: wait for
+    // the box, not for the heading.
     std::wstring shown;
     std::function<void(HWND)> findEdit = [&](HWND parent) {
         for (HWND child : ChildWindows(parent)) {
@@ -429,7 +431,12 @@ TEST_F(SetupProgramTest, WizardShowsThePackagesOwnRefusal)
             findEdit(child);
         }
     };
-    findEdit(wizard);
+    const bool filled = WaitUntil([&] {
+        shown.clear();
+        findEdit(wizard);
+        return !shown.empty();
+    }, kSetupTimeout);
+    EXPECT_TRUE(filled) << "the folder box stayed empty";
     EXPECT_PRED2(SamePath, shown, windows);
     Press(wizard, kEnter);
     ASSERT_TRUE(WaitUntil([&] { return Shows(wizard, L"デスクトップにショートカットを作る(&D)"); }, kSetupTimeout))
