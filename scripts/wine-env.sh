@@ -30,6 +30,8 @@ if runs_under_qemu; then
   # room, and those placements fail. The shim is explained in tools/qemu-wine.
   export QEMU_RESERVED_VA=0xffff0000
   export LD_PRELOAD="/usr/local/lib/qemu-wine/\$LIB/libqemuwine.so${LD_PRELOAD:+:$LD_PRELOAD}"
+  # For tests that must tell a limit of qemu-user from a fault of ours.
+  export NEMUSUZU_UNDER_QEMU=1
 fi
 
 # A Linux path as Wine's programs see it (Wine shows the root as Z:).
