@@ -407,10 +407,15 @@ TEST_F(PackageTest, UpgradeWhileTheOlderProgramRunsIsTruthful)
 
 // ------------------------------------------------------------ two at once
 
-// Two installs of the package started together. Windows Installer's own
-// lock makes one wait or end with 1618 on Windows; Wine 8 has none. This
-// records what the two ended with and holds that the result is one whole
-// install with one entry.
+// Two installs of the package started together. On Windows, the
+// _MSIExecute mutex lets one install at a time run its execute sequence: the
+// other ends with 1618 (learn.microsoft.com, "_MSIExecute Mutex") or waits
+// its turn (not verified on Windows). Wine 8 has no such lock and runs both
+// at once, and what they end with depends on how they interleave: 0 and 0,
+// or 0 and 3010 with a Windows Installer temporary file (msiXXXX.tmp) left in
+// the install folder. So this holds only what every interleaving leaves: no
+// failure, one whole install with one entry, and a removal that takes all of
+// ours.
 TEST_F(PackageTest, TwoInstallsAtOnceLeaveOneWholeInstall)
 {
     wchar_t windows[MAX_PATH] = {};
@@ -423,11 +428,16 @@ TEST_F(PackageTest, TwoInstallsAtOnceLeaveOneWholeInstall)
     ASSERT_TRUE(second.WaitForExit(2 * kSetupTimeout));
     std::cout << "two installs at once ended with " << first.ExitCode() << " and " << second.ExitCode() << "\n";
     for (DWORD code : {first.ExitCode(), second.ExitCode()})
-        EXPECT_TRUE(code == kMsiSuccess || code == kMsiAlreadyRunning) << code;
-    ExpectPackageFilesIn(DefaultFolder());
+        EXPECT_TRUE(code == kMsiSuccess || code == kMsiRebootRequired || code == kMsiAlreadyRunning) << code;
+    const std::set<std::wstring> temporary = InstallerTemporaryFiles(DefaultFolder());
+    if (!temporary.empty()) std::cout << "left beside our files:" << Listing(temporary) << "\n";
+    ExpectPackageFilesIn(DefaultFolder(), temporary);
     EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
     EXPECT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
-    EXPECT_FALSE(Exists(DefaultFolder()));
+    ExpectNoPackageEntry(ProductCode());
+    // A temporary file left there keeps the folder, and nothing else may.
+    EXPECT_TRUE(!Exists(DefaultFolder()) || FolderEntries(DefaultFolder()) == temporary)
+        << Listing(FolderEntries(DefaultFolder()));
 }
 
 // ------------------------------------------------------------ a Western Windows
