@@ -253,6 +253,7 @@ def action_tables():
             dict(Action="CheckInstallFolder", Type=1, Source=ACTIONS, Target="CheckInstallFolder"),
             dict(Action="CheckInstallFolderFinal", Type=3073, Source=ACTIONS, Target="CheckInstallFolderFinal"),
             dict(Action="QueueFilesInUse", Type=3073, Source=ACTIONS, Target="QueueFilesInUse"),
+            dict(Action="ClearQueuedDeletes", Type=3073, Source=ACTIONS, Target="ClearQueuedDeletes"),
         ],
     }
 
@@ -287,6 +288,10 @@ def sequence_tables():
         ("QueueFilesInUse", REMOVING, 3510),
         ("RemoveFolders", None, 3600),
         ("CreateFolders", None, 3700),
+        # A delete at the next restart that names a file about to be
+        # installed here (an earlier in-use removal's, or another
+        # program's) would take the new file: it goes, and nothing else.
+        ("ClearQueuedDeletes", "NOT (%s)" % REMOVING, 3900),
         ("InstallFiles", None, 4000),
         ("CreateShortcuts", None, 4500),
         ("WriteRegistryValues", None, 5000),
@@ -328,6 +333,7 @@ def merged(*parts):
 def tables_for(product, files):
     """Every table's rows. `files` is [(name, bytes, is_program)]."""
     f = product.facts
+    program_hash = next(file_hash(data) for _, data, is_program in files if is_program)
     # The 8.3 names given so far: the folders' first, then the files'.
     taken = set()
     folders = folder_tables(product, taken)
@@ -355,6 +361,11 @@ def tables_for(product, files):
         ("ARPURLINFOABOUT", "https://%s/" % f["siteHost"]),
         ("ARPNOMODIFY", "1"),
         ("SecureCustomProperties", ";".join(secure)),
+        # The program's MD5 as MsiFileHash's four numbers: MsiFileHash takes
+        # only unversioned files, and the custom actions tell a leftover
+        # program of this package's (an interrupted removal's) from
+        # another's by it.
+        ("NemusuzuProgramHash", ";".join(str(n) for n in program_hash)),
     ]]
     return t
 

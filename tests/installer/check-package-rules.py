@@ -292,8 +292,20 @@ def one_lock_table(t, _):
         yield "permissions: the page count %s is below Windows Installer 5.0's 500" % t["_summary_pages"]
 
 
+def queued_deletes_cleared(t, _):
+    actions = {a["Action"]: a for a in t.get("CustomAction") or []}
+    s = seq(t, "InstallExecuteSequence")
+    cond = {r["Action"]: r["Condition"] for r in t["InstallExecuteSequence"]}
+    if "ClearQueuedDeletes" not in s or int(actions["ClearQueuedDeletes"]["Type"]) != 3073:
+        yield "actions: ClearQueuedDeletes is not deferred and not impersonated (3073)"
+        return
+    if not s["RemoveFiles"] < s["ClearQueuedDeletes"] < s["InstallFiles"] or \
+            cond["ClearQueuedDeletes"] != 'NOT (REMOVE~="ALL")':
+        yield "actions: ClearQueuedDeletes does not run before InstallFiles on every install"
+
+
 RULES = [ice38, ice43, ice61, ice63, ice64, ice72, advertise, file_hashes, stable_components, secure,
-         custom_actions, package_cache, new_folder_locked, one_lock_table]
+         custom_actions, package_cache, new_folder_locked, one_lock_table, queued_deletes_cleared]
 
 
 def faults(t, context):
@@ -340,6 +352,7 @@ def main(argv):
         (one_lock_table, dict(t, LockPermissions=[dict(LockObject="INSTALLDIR", Table="CreateFolder",
                                                        User="Users", Permission="-1610612736")])),
         (one_lock_table, dict(t, _summary_pages="200")),
+        (queued_deletes_cleared, plant(t, "InstallExecuteSequence", {"Action": "ClearQueuedDeletes"}, Sequence="4100")),
     ]
     caught = 0
     for rule, tables in planted:
