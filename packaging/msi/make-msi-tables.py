@@ -244,11 +244,13 @@ def action_tables():
     """The custom actions, and the DLL that holds them."""
     # 1: a function of a DLL in the Binary table, immediate; 3073 = 1 + 1024
     # (deferred) + 2048 (not impersonated: as the service, which writes the
-    # files). 51: sets a property from formatted text.
+    # files). 51: sets a property from formatted text: here the literal 1,
+    # never the remembered value, which is data and is not formatted
+    # ([%COMSPEC] there must not become a path).
     return {
         "Binary": [dict(Name=ACTIONS, Data=ACTIONS)],
         "CustomAction": [
-            dict(Action="RememberDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="[REMEMBERED_DESKTOP]"),
+            dict(Action="RememberDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="1"),
             dict(Action="ChooseInstallFolder", Type=1, Source=ACTIONS, Target="ChooseInstallFolder"),
             dict(Action="CheckInstallFolder", Type=1, Source=ACTIONS, Target="CheckInstallFolder"),
             dict(Action="CheckInstallFolderFinal", Type=3073, Source=ACTIONS, Target="CheckInstallFolderFinal"),
@@ -263,7 +265,7 @@ def sequence_tables():
     t = {}
     # The command line wins: a remembered choice fills only what it left empty.
     choices = (("FindRelatedProducts", None, 25), ("AppSearch", None, 50),
-               ("RememberDesktopShortcut", "NOT DESKTOP_SHORTCUT AND REMEMBERED_DESKTOP", 60),
+               ("RememberDesktopShortcut", 'NOT DESKTOP_SHORTCUT AND REMEMBERED_DESKTOP="1"', 60),
                ("ChooseInstallFolder", None, 70), ("LaunchConditions", None, 100))
     costing = (("CostInitialize", None, 800), ("FileCost", None, 900), ("CostFinalize", None, 1000),
                # Removal is never refused.

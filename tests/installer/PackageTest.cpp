@@ -473,6 +473,19 @@ TEST_F(PackageTest, ComponentRecordPointingIntoWindowsTakesNothingThere)
     EXPECT_FALSE(LogLines(log, L"登録されたフォルダー").empty()) << "the log does not name the registered folders";
 }
 
+// A remembered value is data: a desktop choice rewritten to [%COMSPEC]
+// must not become a path (nor a shortcut).
+TEST_F(PackageTest, RememberedDesktopChoiceIsReadAsData)
+{
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    ASSERT_NO_FATAL_FAILURE(SetOwnValue(L"DesktopShortcut", L"[%COMSPEC]"));
+    std::wstring log;
+    EXPECT_EQ(Msiexec(L"/i " + ProductCode() + L" REINSTALL=ALL REINSTALLMODE=omus", &log), kMsiSuccess);
+    for (const std::wstring& line : LogLines(log, L"Property(S): DESKTOP_SHORTCUT ="))
+        ADD_FAILURE() << "the remembered value was formatted: " << Printable(line);
+    EXPECT_EQ(PackageDesktopShortcut(), L"");
+}
+
 // ------------------------------------------------------------ upgrades keep the choices
 
 // The older release installed with a desktop shortcut into a folder of its
