@@ -258,9 +258,11 @@ TEST_P(HandlerFaultTest, ErrorBoxThenTheDialogStaysAndAnswersAsBefore)
     // Under qemu-user the fault arrives as another exception (see
     // LastResortTest), which is not raised: the program ends as after any
     // fault that is not.
-    if (!Environment(L"NEMUSUZU_UNDER_QEMU").empty() && WindowText(box) == L"エラー" &&
-        text.find(L"外部例外 ") != std::wstring::npos) {
-        std::printf("[ known qemu-user limit ] %s: %s\n", c.kind, Printable(text).c_str());
+    const std::wstring external = L"外部例外 ";
+    const size_t told = text.find(external);
+    if (!Environment(L"NEMUSUZU_UNDER_QEMU").empty() && WindowText(box) == L"エラー" && told != std::wstring::npos) {
+        std::printf("[ known qemu-user limit ] %s arrived as exception %s, not raised: the last-resort report\n",
+                    c.kind, Printable(text.substr(told + external.size(), 8)).c_str());
         Press(box, kEnter);
         ASSERT_TRUE(app.WaitForExit()) << "the probe still runs after the report";
         EXPECT_EQ(app.ExitCode(), 1u);
