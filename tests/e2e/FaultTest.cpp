@@ -127,10 +127,12 @@ const EscapeCase kEscapeCases[] = {
     {"access_violation", L"EAccessViolation", kWriteToNull, kProbe, true},
     {"divide_by_zero", L"EDivByZero", L"0 で除算しました", kProbe, true},
     // So do faults in a dialog's handler that no error can stand for: in
-    // code built without -fnon-call-exceptions, and in Windows' own code.
+    // code built without -fnon-call-exceptions, and in Windows' own code;
+    // and one raised in a routine that may not throw, through std::terminate.
     {"click_unraised_access_violation", L"EAccessViolation", kWriteToNull, kProbe, true, true},
     {"click_bad_pointer_to_windows", L"EAccessViolation", L"アドレス 00000010 への書き込みでアクセス違反が発生しました",
      L"\\user32.dll", true, true},
+    {"click_access_violation_in_noexcept", L"EAccessViolation", kWriteToNull, kProbe, true, true},
 };
 
 // Runs the probe with its marker log.

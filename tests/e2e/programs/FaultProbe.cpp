@@ -143,6 +143,7 @@ const HandlerFaultKind kHandlerFaults[] = {
     // The About box's show handler; "About ..." shows the box.
     {"show_access_violation", HandlerFault::AccessViolation, true},
     {"click_bad_pointer_to_windows", HandlerFault::BadPointerToWindows, false},
+    {"click_access_violation_in_noexcept", HandlerFault::AccessViolationInNoexcept, false},
     {"click_unraised_access_violation", HandlerFault::AccessViolation, false, false},
 };
 

@@ -15,6 +15,8 @@ wchar_t* volatile gNowhereText = reinterpret_cast<wchar_t*>(16);
 
 void WriteToNowhere() { *gNowhere = 1; }
 
+__attribute__((noinline)) void WriteToNowhereNoexcept() noexcept { *gNowhere = 1; }
+
 } // namespace
 
 void FaultOnClick(TForm& dialog, TButton& button, HandlerFault fault)
@@ -39,6 +41,9 @@ void FaultOnClick(TForm& dialog, TButton& button, HandlerFault fault)
     }
     case HandlerFault::BadPointerToWindows:
         button.OnClick = [](TObject*) { wsprintfW(gNowhereText, L"%d", 1); };
+        break;
+    case HandlerFault::AccessViolationInNoexcept:
+        button.OnClick = [](TObject*) { WriteToNowhereNoexcept(); };
         break;
     }
 }

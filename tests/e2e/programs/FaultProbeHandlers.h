@@ -17,6 +17,9 @@ enum class HandlerFault {
     // The handler hands Windows a pointer to nowhere: the fault comes in
     // Windows' own code, which no error can unwind.
     BadPointerToWindows,
+    // The fault comes in a routine that may not throw: the raised error
+    // ends in std::terminate.
+    AccessViolationInNoexcept,
 };
 
 // Makes a click of `button` on `dialog` fault as `fault` says; the button
