@@ -69,9 +69,10 @@ void FaultEntry();
 [[noreturn]] __attribute__((used)) void RaisePendingFault() { RaiseProcessorFault(gPendingFault); }
 }
 
-// Pushed here, after the dispatcher is gone: its records lie below the
-// faulting stack pointer. A jump, not a call, so that no frame of its own
-// stands between RaisePendingFault and the faulting one.
+// Pushed here, once the dispatcher has resumed the thread: while the
+// handler runs, its records may lie just below the faulting stack pointer.
+// A jump, not a call, so that no frame of its own stands between
+// RaisePendingFault and the faulting one.
 asm(".section .text$FaultEntry,\"x\"\n"
     "_FaultEntry:\n"
     "    pushl _gPendingFaultReturn\n"
@@ -79,6 +80,11 @@ asm(".section .text$FaultEntry,\"x\"\n"
 
 namespace {
 
+// A vectored handler is asked before any frame's handler, and returning
+// EXCEPTION_CONTINUE_EXECUTION resumes the thread in the context it was
+// handed (learn.microsoft.com, "Vectored Exception Handling" and
+// "PVECTORED_EXCEPTION_HANDLER callback function"); under Wine the cases of
+// tests/e2e/FaultTest.cpp show it.
 LONG WINAPI RaiseAtFault(EXCEPTION_POINTERS* pointers) noexcept
 {
     const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
