@@ -121,7 +121,7 @@ protected:
                         EXPECT_NE(a.name, Spoken(WindowText(label))) << "the memo carries a label's name";
                     }
                 }
-                EXPECT_EQ(a.name, L"");
+                EXPECT_EQ(a.name, L"付記");
                 seen.push_back(L"(memo)");
                 continue;
             }
