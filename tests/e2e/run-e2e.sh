@@ -18,9 +18,11 @@ with_dll_overrides "wineboot.exe=d${NEMUSUZU_E2E_EXTRA_OVERRIDES:+;$NEMUSUZU_E2E
 
 # Only these calls go into the relay trace. ShowWindow tells which dialog the
 # program showed when: Wine raises no focus event when a re-shown dialog
-# takes its kept focus back.
+# takes its kept focus back. SystemParametersInfo shows that no setting is
+# changed.
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
-  /d 'user32.ExitWindowsEx;shell32.ShellExecuteW;user32.ShowWindow' /f >/dev/null 2>&1
+  /d 'user32.ExitWindowsEx;shell32.ShellExecuteW;user32.ShowWindow;user32.SystemParametersInfoW;user32.SystemParametersInfoA' \
+  /f >/dev/null 2>&1
 
 export NEMUSUZU_E2E_PROGRAM NEMUSUZU_E2E_TRACE
 NEMUSUZU_E2E_PROGRAM=$(winpath "$program")
