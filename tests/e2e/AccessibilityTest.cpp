@@ -860,7 +860,8 @@ TEST_F(PointerCancellationTest, ReleasingOffAButtonPressesNothing)
 // What the program leaves of the user's settings: the registry values of
 // the Control Panel (colours, accessibility, metrics, fonts) are the same
 // after a run through both dialogs as before it, and none of its
-// SystemParametersInfo calls sets anything (run-e2e.sh traces them).
+// SystemParametersInfo calls sets anything (traced where the group sets
+// NEMUSUZU_E2E_EXTRA_RELAY).
 std::vector<std::string> RegistryValues(HKEY parent, const std::wstring& path)
 {
     std::vector<std::string> values;
@@ -943,6 +944,9 @@ TEST_F(AccessibilitySettingsTest, ARunThroughBothDialogsChangesNoSetting)
             EXPECT_FALSE(SetsASetting(action)) << function << "(" << call.arguments << ")";
             EXPECT_EQ(flags, 0u) << function << "(" << call.arguments << ") writes the setting";
         }
+    // The program reads the message font itself, so a trace without any
+    // call is a trace that does not hold them.
+    EXPECT_GT(asked, 0u) << "no SystemParametersInfo call traced (NEMUSUZU_E2E_EXTRA_RELAY not set?)";
     std::printf("[ settings ] %zu Control Panel values unchanged; %zu SystemParametersInfo calls, none setting\n",
                 before.size(), asked);
 }

@@ -96,6 +96,7 @@ TEST_P(AboutBoxFocusTest, MovesAmongItsThreeButtons)
     ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(box, kClose)) << "first showing";
     for (const FocusStep& step : GetParam().steps)
         ASSERT_NO_FATAL_FAILURE(PressAndFollowFocus(box, step.key, *step.focus));
+    EXPECT_TRUE(OpenedPages(box).empty()) << "moving the focus opened a page";
     Press(box, {'C', false, true});
     ASSERT_NO_FATAL_FAILURE(ExpectBackWithFocusOnAbout(question));
     Press(question, kEscape);
