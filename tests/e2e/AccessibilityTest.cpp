@@ -708,20 +708,17 @@ protected:
             const Shot ring = SettledShot(RECT{edge.left - 1, edge.top - 1, edge.right + 1, edge.bottom + 1});
             const DWORD outside = ring.At(edge.left - 1, edge.top - 1);
             EXPECT_EQ(outside, face) << "the dialog's face beside the button";
+            // Each edge's two outer lines of pixels, away from the corners.
+            const RECT strips[] = {{edge.left + 3, edge.top, edge.right - 3, edge.top + 2},
+                                   {edge.left + 3, edge.bottom - 2, edge.right - 3, edge.bottom},
+                                   {edge.left, edge.top + 3, edge.left + 2, edge.bottom - 3},
+                                   {edge.right - 2, edge.top + 3, edge.right, edge.bottom - 3}};
             double weakest = 100;
-            for (const auto& [from, to] : {std::pair{POINT{edge.left, edge.top}, POINT{edge.right - 1, edge.top}},
-                                           std::pair{POINT{edge.left, edge.bottom - 1}, POINT{edge.right - 1, edge.bottom - 1}},
-                                           std::pair{POINT{edge.left, edge.top}, POINT{edge.left, edge.bottom - 1}},
-                                           std::pair{POINT{edge.right - 1, edge.top}, POINT{edge.right - 1, edge.bottom - 1}}}) {
-                // The strongest pixel of the edge's two outer lines, away from the corners.
+            for (const RECT& strip : strips) {
                 double strongest = 1;
-                const bool across = from.y == to.y;
-                for (int i = 3; i < (across ? to.x - from.x : to.y - from.y) - 3; ++i)
-                    for (int depth = 0; depth < 2; ++depth) {
-                        const int x = across ? from.x + i : from.x + (from.x == edge.left ? depth : -depth);
-                        const int y = across ? from.y + (from.y == edge.top ? depth : -depth) : from.y + i;
+                for (int y = strip.top; y < strip.bottom; ++y)
+                    for (int x = strip.left; x < strip.right; ++x)
                         strongest = std::max(strongest, ContrastRatio(ring.At(x, y), outside));
-                    }
                 weakest = std::min(weakest, strongest);
             }
             // The edges are the platform's own drawing of a push button

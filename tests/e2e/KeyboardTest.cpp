@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     Moves, AboutBoxFocusTest,
     ::testing::Values(FocusCase{"Tab", {{kTab, &kRegister}, {kTab, &kContact}, {kTab, &kClose}}},
                       FocusCase{"ShiftTab", {{kShiftTab, &kContact}, {kShiftTab, &kRegister}, {kShiftTab, &kClose}}},
-                      FocusCase{"DownAndUp", {{kDown, &kRegister}, {kDown, &kContact}, {kDown, &kClose}, {kUp, &kContact}}},
+                      FocusCase{"DownAndUp",
+                                {{kDown, &kRegister}, {kDown, &kContact}, {kDown, &kClose}, {kUp, &kContact}}},
                       FocusCase{"RightAndLeft",
                                 {{kRight, &kRegister}, {kRight, &kContact}, {kRight, &kClose}, {kLeft, &kContact}}}),
     [](const auto& info) { return std::string(info.param.name); });
