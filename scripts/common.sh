@@ -42,28 +42,37 @@ WM_PID=""
 # any desktop: without one, Wine's windows are unmanaged and a hide followed
 # by a quick show can leave the keyboard focus on no window (a race no real
 # desktop has). `start_private_display bare` leaves the window manager out.
+# Xvfb picks the display itself (-displayfd) and writes its number once it
+# listens there. A number picked here as free could be taken by another
+# run's Xvfb meanwhile: ours then died on the taken number while this run
+# went on with the other run's display, and lost it when that run ended
+# (Wine's programs end on the X error; wineboot fails).
 start_private_display() {
-  local n ready
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    kill -0 "$XVFB_PID" 2>/dev/null || continue
-    export DISPLAY=":$n"
-    [ "${1:-}" = bare ] && return 0
-    # Openbox runs its start-up command once it manages the screen. Its log
-    # and settings folders go into the build folder, not the user's home.
-    ready=$(mktemp -u)
-    mkdir -p "$BUILD_DIR/openbox"
-    XDG_CACHE_HOME="$BUILD_DIR/openbox" XDG_CONFIG_HOME="$BUILD_DIR/openbox" XDG_DATA_HOME="$BUILD_DIR/openbox" \
-      openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 </dev/null &
-    WM_PID=$!
-    for _ in $(seq 1 300); do [ -e "$ready" ] && break; sleep 0.1; done
-    if [ -e "$ready" ]; then rm -f "$ready"; return 0; fi
-    echo "the window manager did not start on $DISPLAY" >&2; return 1
+  local number ready
+  mkdir -p "$BUILD_DIR"
+  number=$(mktemp -p "$BUILD_DIR" display.XXXXXX)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 </dev/null &
+  XVFB_PID=$!
+  until [ "$(wc -l <"$number")" -ge 1 ]; do
+    if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+      rm -f "$number"
+      echo "Xvfb did not start" >&2; return 1
+    fi
+    sleep 0.1
   done
-  echo "no free display for Xvfb" >&2; return 1
+  export DISPLAY=":$(head -n 1 "$number")"
+  rm -f "$number"
+  [ "${1:-}" = bare ] && return 0
+  # Openbox runs its start-up command once it manages the screen. Its log
+  # and settings folders go into the build folder, not the user's home.
+  ready=$(mktemp -u)
+  mkdir -p "$BUILD_DIR/openbox"
+  XDG_CACHE_HOME="$BUILD_DIR/openbox" XDG_CONFIG_HOME="$BUILD_DIR/openbox" XDG_DATA_HOME="$BUILD_DIR/openbox" \
+    openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 </dev/null &
+  WM_PID=$!
+  for _ in $(seq 1 300); do [ -e "$ready" ] && break; sleep 0.1; done
+  if [ -e "$ready" ]; then rm -f "$ready"; return 0; fi
+  echo "the window manager did not start on $DISPLAY" >&2; return 1
 }
 
 stop_wine_and_display() {

@@ -69,15 +69,19 @@ keep_user_folders_inside() {
 }
 
 # Makes WINEPREFIX once; the mark is written only after wineboot succeeded.
+# What wineboot and the services it starts print goes into a file beside the
+# prefix (not to the caller, which would wait on them), shown if it failed.
 make_prefix_once() {
-  local mark="$WINEPREFIX/.nemusuzu-ready" version
+  local mark="$WINEPREFIX/.nemusuzu-ready" version log="$WINEPREFIX.wineboot.log"
   version=$(prefix_mark)
   [ "$(cat "$mark" 2>/dev/null)" = "$version" ] && return 0
   echo "making the Wine prefix $WINEPREFIX ($version)"
   quiet wineserver -k || true
   rm -rf "$WINEPREFIX"
-  if ! quiet wineboot -i || ! quiet wineserver -w || [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "wineboot could not make the Wine prefix $WINEPREFIX" >&2
+  if ! wineboot -i >"$log" 2>&1 </dev/null || ! wineserver -w >>"$log" 2>&1 </dev/null ||
+    [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wineboot could not make the Wine prefix $WINEPREFIX; what it printed ($log):" >&2
+    cat "$log" >&2
     return 1
   fi
   keep_user_folders_inside

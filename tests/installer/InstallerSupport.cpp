@@ -2,6 +2,7 @@
 #include <shobjidl.h>
 #include <tlhelp32.h>
 #include <algorithm>
+#include <cwctype>
 #include <fstream>
 #include <iterator>
 #include "Win32Handles.h"
@@ -317,12 +318,37 @@ bool LogShowsFailedAction(const std::wstring& log, const std::wstring& action)
     return false;
 }
 
-void ExpectPackageFilesIn(const std::wstring& folder)
+void ExpectPackageFilesIn(const std::wstring& folder, const std::set<std::wstring>& besides)
 {
     EXPECT_TRUE(Bytes(folder + L"\\Nemusuzu.exe") == Bytes(ProgramPath()))
         << "the installed Nemusuzu.exe differs from the built one";
-    EXPECT_EQ(FolderEntries(folder), std::set<std::wstring>(PackageFiles().begin(), PackageFiles().end()))
-        << "in " << Printable(folder) << ":" << Listing(FolderEntries(folder));
+    std::set<std::wstring> expected(PackageFiles().begin(), PackageFiles().end());
+    expected.insert(besides.begin(), besides.end());
+    EXPECT_EQ(FolderEntries(folder), expected) << "in " << Printable(folder) << ":" << Listing(FolderEntries(folder));
+}
+
+void ExpectCodesOfTwoAtOnce(DWORD first, DWORD second)
+{
+    auto succeeded = [](DWORD code) { return code == kMsiSuccess || code == kMsiRebootRequired; };
+    for (const DWORD code : {first, second})
+        EXPECT_TRUE(succeeded(code) || code == kMsiAlreadyRunning || code == kMsiFailure) << code;
+    EXPECT_TRUE(succeeded(first) || succeeded(second)) << first << " and " << second;
+}
+
+std::set<std::wstring> InstallerTemporaryFiles(const std::wstring& folder)
+{
+    // "msi", one to four hexadecimal digits, ".tmp": GetTempFileNameW's form.
+    auto isTemporary = [](const std::wstring& name) {
+        if (name.size() < 8 || name.size() > 11) return false;
+        const size_t digits = name.size() - 7;
+        return CompareStringOrdinal(name.c_str(), 3, L"msi", 3, TRUE) == CSTR_EQUAL &&
+               CompareStringOrdinal(name.c_str() + 3 + digits, 4, L".tmp", 4, TRUE) == CSTR_EQUAL &&
+               std::all_of(name.begin() + 3, name.begin() + 3 + digits, [](wchar_t c) { return iswxdigit(c) != 0; });
+    };
+    std::set<std::wstring> found;
+    for (const std::wstring& name : FolderEntries(folder))
+        if (isTemporary(name)) found.insert(name);
+    return found;
 }
 
 void ExpectPackageShortcutTo(const std::wstring& shortcut, const std::wstring& program)

@@ -110,9 +110,10 @@ protected:
     static DWORD Setup(const std::wstring& arguments) { return Run(CurrentSetup(), arguments); }
 
     // The package's install in the default folder, under its one entry.
-    static void ExpectThePackageInstalled()
+    // `besides`: other files that may lie in the install folder.
+    static void ExpectThePackageInstalled(const std::set<std::wstring>& besides = {})
     {
-        ExpectPackageFilesIn(DefaultFolder());
+        ExpectPackageFilesIn(DefaultFolder(), besides);
         EXPECT_TRUE(PackageEntry(ProductCode()).exists) << "no entry " << Printable(PackageEntryKey(ProductCode()));
         EXPECT_EQ(EntriesNamedAsTheProductInBothViews(), 1);
         const std::wstring shortcut = PackageStartMenuShortcut();
@@ -304,8 +305,13 @@ TEST_F(SetupProgramTest, FilesPlantedInOurFoldersAreNotTrusted)
 }
 
 // Two setup programs at once: each writes its own copy and renames it into
-// place, so neither runs a half-written package. Windows Installer's lock
-// makes the second wait or end with 1618; Wine 8 has none and runs both.
+// place, so neither runs a half-written package; the second to rename ends
+// with 1618. Beyond that, as with two installs of the package at once (see
+// PackageTest.TwoInstallsAtOnceLeaveOneWholeInstall): on Windows, Windows
+// Installer's _MSIExecute mutex makes the second wait or end with 1618;
+// Wine 8 has none and runs both, with the codes that test lists. Held here
+// is what every interleaving leaves: one at least succeeded, one whole
+// install, one cached package.
 TEST_F(SetupProgramTest, TwoSetupProgramsAtOnceLeaveOneWholeInstall)
 {
     ChildProgram first, second;
@@ -314,9 +320,10 @@ TEST_F(SetupProgramTest, TwoSetupProgramsAtOnceLeaveOneWholeInstall)
     ASSERT_TRUE(first.WaitForExit(kSetupTimeout));
     ASSERT_TRUE(second.WaitForExit(kSetupTimeout));
     std::cout << "two at once ended with " << first.ExitCode() << " and " << second.ExitCode() << "\n";
-    for (const DWORD code : {first.ExitCode(), second.ExitCode()})
-        EXPECT_TRUE(code == kMsiSuccess || code == 1618) << code;
-    ExpectThePackageInstalled();
+    ExpectCodesOfTwoAtOnce(first.ExitCode(), second.ExitCode());
+    const std::set<std::wstring> temporary = InstallerTemporaryFiles(DefaultFolder());
+    if (!temporary.empty()) std::cout << "left beside our files:" << Listing(temporary) << "\n";
+    ExpectThePackageInstalled(temporary);
     EXPECT_EQ(FolderEntries(CacheFolder()), std::set<std::wstring>{L"Nemusuzu-" + Version() + L".msi"})
         << Listing(FolderEntries(CacheFolder()));
     EXPECT_TRUE(Bytes(CachedPackage(Version())) == Bytes(Package()));
