@@ -1,8 +1,19 @@
-; The setup program: the Windows Installer package's Japanese front. It
-; asks what to choose (or reads it from its command line), puts the package
-; it carries into a package cache of ours, runs it there with msiexec and
-; ends with msiexec's exit code. It installs nothing itself and keeps no
-; records: Windows Installer installs, upgrades, repairs and removes.
+; The setup program: the Windows Installer package's Japanese front.
+; Without an administrator's token it ends with 740, with a command line it
+; cannot take as given (read whole, as the caller wrote it) with 1639, and
+; with a newer version of the product installed with 1638, nothing done.
+; Otherwise its pages or its switches give the choices; it makes its
+; folders under the all-users application data (Program Files' access
+; list), copies the package it carries into the package cache there,
+; checked by size and SHA-256, runs that copy with msiexec (a reinstall
+; when this very product is installed) and ends with msiexec's exit code;
+; before msiexec, with 1618 when another front holds the copy's name and
+; 1603 when its folders or the copy cannot be made.
+; It installs, repairs and removes nothing itself and writes no entry:
+; Windows Installer does. Of its own it keeps msiexec's log and the
+; cached package, which the package removes with the product (a copy that
+; no installed product uses it deletes again). Messages are in
+; messages-ja.nsh.
 ;
 ; Built by make-installer.sh, which gives these defines:
 ;   FACTS        facts.nsh, the product's facts (names, version, codes)

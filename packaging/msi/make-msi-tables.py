@@ -89,17 +89,12 @@ def sequence(*rows):
     return [dict(Action=a, Condition=c, Sequence=n) for a, c, n in rows]
 
 
-def tables_for(product, files):
-    """Every table's rows. `files` is [(name, bytes, is_program)]."""
+def folder_tables(product, taken):
+    """The folders: where the product goes, the data folder of the setup
+    program's package cache, the lock on a folder the install makes, and
+    what goes at removal."""
     f = product.facts
-    version = product.version
-    upgrade_code = f["upgradeCode"]
-    own_key = f["registryKey"]
-    program_key = file_key(f["programFile"])
-    taken = set()
     t = {}
-
-    # ---------------------------------------------------------------- folders
     # The data folder (dataFolder, under the all-users application data)
     # holds the package cache that the setup program fills.
     data_dirs, parent = [], "CommonAppDataFolder"
@@ -119,39 +114,7 @@ def tables_for(product, files):
         dict(Directory="CommonAppDataFolder", Directory_Parent="TARGETDIR", DefaultDir="."),
     ] + data_dirs
 
-    # ---------------------------------------------------------------- files
-    # One file a component, the file its key path. 512: vital.
-    t["File"], t["Component"], t["MsiFileHash"] = [], [], []
-    for n, (name, data, is_program) in enumerate(files, start=1):
-        key = file_key(name)
-        t["Component"].append(dict(Component="C_" + key, ComponentId=product.component_code(name),
-                                   Directory_="INSTALLDIR", Attributes=0, KeyPath=key))
-        t["File"].append(dict(File=key, Component_="C_" + key, FileName=short_name(name, taken), FileSize=len(data),
-                              Version=version if is_program else None, Language="1041" if is_program else None,
-                              Attributes=512, Sequence=n))
-        if not is_program:
-            # Without a hash, a repair could not tell a changed text from ours.
-            parts = file_hash(data)
-            t["MsiFileHash"].append(dict(File_=key, Options=0, HashPart1=parts[0], HashPart2=parts[1],
-                                         HashPart3=parts[2], HashPart4=parts[3]))
-
-    # Components without files: each has a registry value of its own as key
-    # path. Root -1 is HKLM in a per-machine install; the shortcuts' key paths
-    # are of that kind, as Windows Installer wants for shortcuts (ICE38, ICE43).
-    t["Component"] += [
-        # The maker's folder, the remembered folder and the package cache.
-        dict(Component="C_MakerFolder", ComponentId=product.component_code("maker folder"), Directory_="KIRNAVO",
-             Attributes=4, KeyPath="R_MakerFolder"),
-        dict(Component="C_StartMenuShortcut", ComponentId=product.component_code("start menu shortcut"),
-             Directory_="ProgramMenuFolder", Attributes=4, KeyPath="R_StartMenuShortcut"),
-        # On request. Wine reads a component's condition again at removal,
-        # so it holds then too, or the shortcut would stay. Transitive (64):
-        # Windows reads the condition again at a reinstall as well, so the
-        # setup program's switch can add or remove the shortcut on the same
-        # version (Wine 8 does not; see the setup program's cases).
-        dict(Component="C_DesktopShortcut", ComponentId=product.component_code("desktop shortcut"),
-             Directory_="DesktopFolder", Attributes=4 | 64, Condition="DESKTOP_SHORTCUT=1 OR " + REMOVING,
-             KeyPath="R_DesktopShortcut"),
+    t["Component"] = [
         # A folder the install makes gets Program Files' permissions
         # (LockPermissions): outside Program Files it would otherwise
         # inherit a parent's that any user may write.
@@ -167,13 +130,70 @@ def tables_for(product, files):
         for user, permission in [("Administrators", GENERIC_ALL), ("SYSTEM", GENERIC_ALL),
                                  ("Users", GENERIC_READ_EXECUTE)]
     ]
-    t["Feature"] = [dict(Feature="Main", Title=f["shortcutName"], Display=0, Level=1, Directory_="INSTALLDIR",
-                         Attributes=0)]
-    t["FeatureComponents"] = [dict(Feature_="Main", Component_=c["Component"]) for c in t["Component"]]
+
+    # 2: on removal, by C_MakerFolder (choice_tables). The folders go only
+    # when empty: a file of the user's own keeps them. Of the package cache,
+    # this version's copy only: inside a major upgrade the older product
+    # removes its own, and the newer one's copy stays.
+    t["RemoveFile"] = [
+        dict(FileKey="RF_InstallFolder", Component_="C_MakerFolder", DirProperty="INSTALLDIR", InstallMode=2),
+        dict(FileKey="RF_MakerFolder", Component_="C_MakerFolder", DirProperty="KIRNAVO", InstallMode=2),
+        dict(FileKey="RF_CachedPackage", Component_="C_MakerFolder", FileName=product.cached_package,
+             DirProperty="PACKAGECACHE", InstallMode=2),
+    ] + [dict(FileKey="RF_" + d["Directory"], Component_="C_MakerFolder", DirProperty=d["Directory"], InstallMode=2)
+         # The deepest first: Wine takes the rows in the order written, and
+         # a folder goes only once it is empty.
+         for d in reversed(data_dirs)]
+    return t
+
+
+def file_tables(product, files, taken):
+    """The installed files, one a component, the file its key path, in one
+    cabinet; the product's icon. `files` is [(name, bytes, is_program)]."""
+    t = {"File": [], "Component": [], "MsiFileHash": []}
+    # 512: vital.
+    for n, (name, data, is_program) in enumerate(files, start=1):
+        key = file_key(name)
+        t["Component"].append(dict(Component="C_" + key, ComponentId=product.component_code(name),
+                                   Directory_="INSTALLDIR", Attributes=0, KeyPath=key))
+        t["File"].append(dict(File=key, Component_="C_" + key, FileName=short_name(name, taken), FileSize=len(data),
+                              Version=product.version if is_program else None,
+                              Language="1041" if is_program else None, Attributes=512, Sequence=n))
+        if not is_program:
+            # Without a hash, a repair could not tell a changed text from ours.
+            parts = file_hash(data)
+            t["MsiFileHash"].append(dict(File_=key, Options=0, HashPart1=parts[0], HashPart2=parts[1],
+                                         HashPart3=parts[2], HashPart4=parts[3]))
     t["Media"] = [dict(DiskId=1, LastSequence=len(files), Cabinet="#" + CABINET)]
     t["Icon"] = [dict(Name=ICON, Data=ICON)]
-    t["Binary"] = [dict(Name=ACTIONS, Data=ACTIONS)]
+    return t
 
+
+def choice_tables(product):
+    """The shortcuts, the desktop one on request, and what is remembered of
+    the choices (the folder, the desktop shortcut) for the next version."""
+    f = product.facts
+    own_key = f["registryKey"]
+    program_key = file_key(f["programFile"])
+    t = {}
+    # Components without files: each has a registry value of its own as key
+    # path. Root -1 is HKLM in a per-machine install; the shortcuts' key paths
+    # are of that kind, as Windows Installer wants for shortcuts (ICE38, ICE43).
+    t["Component"] = [
+        # The maker's folder, the remembered folder and the package cache.
+        dict(Component="C_MakerFolder", ComponentId=product.component_code("maker folder"), Directory_="KIRNAVO",
+             Attributes=4, KeyPath="R_MakerFolder"),
+        dict(Component="C_StartMenuShortcut", ComponentId=product.component_code("start menu shortcut"),
+             Directory_="ProgramMenuFolder", Attributes=4, KeyPath="R_StartMenuShortcut"),
+        # On request. Wine reads a component's condition again at removal,
+        # so it holds then too, or the shortcut would stay. Transitive (64):
+        # Windows reads the condition again at a reinstall as well, so the
+        # setup program's switch can add or remove the shortcut on the same
+        # version (Wine 8 does not; see the setup program's cases).
+        dict(Component="C_DesktopShortcut", ComponentId=product.component_code("desktop shortcut"),
+             Directory_="DesktopFolder", Attributes=4 | 64, Condition="DESKTOP_SHORTCUT=1 OR " + REMOVING,
+             KeyPath="R_DesktopShortcut"),
+    ]
     shortcut = "NEMUSUZU|" + f["shortcutName"]
     t["Shortcut"] = [
         dict(Shortcut="S_StartMenu", Directory_="ProgramMenuFolder", Name=shortcut, Component_="C_StartMenuShortcut",
@@ -182,7 +202,6 @@ def tables_for(product, files):
              Target="[#%s]" % program_key, WkDir="INSTALLDIR"),
     ]
 
-    # ---------------------------------------------------------------- remembered choices
     # Strings, read back by AppSearch as they were written (a DWORD would
     # come back as "#1").
     t["Registry"] = [
@@ -201,47 +220,49 @@ def tables_for(product, files):
     # search's: it is read whatever it names.
     t["RegLocator"] = [dict(Signature_="RememberedFolder", Root=2, Key=own_key, Name="InstallFolder", Type=2),
                        dict(Signature_="RememberedDesktop", Root=2, Key=own_key, Name="DesktopShortcut", Type=2)]
+    return t
 
-    # 2: on removal. The folders go only when empty: a file of the user's
-    # own keeps them. Of the package cache, this version's copy only: inside
-    # a major upgrade the older product removes its own, and the newer one's
-    # copy stays.
-    t["RemoveFile"] = [
-        dict(FileKey="RF_InstallFolder", Component_="C_MakerFolder", DirProperty="INSTALLDIR", InstallMode=2),
-        dict(FileKey="RF_MakerFolder", Component_="C_MakerFolder", DirProperty="KIRNAVO", InstallMode=2),
-        dict(FileKey="RF_CachedPackage", Component_="C_MakerFolder", FileName=product.cached_package,
-             DirProperty="PACKAGECACHE", InstallMode=2),
-    ] + [dict(FileKey="RF_" + d["Directory"], Component_="C_MakerFolder", DirProperty=d["Directory"], InstallMode=2)
-         # The deepest first: Wine takes the rows in the order written, and
-         # a folder goes only once it is empty.
-         for d in reversed(data_dirs)]
 
-    # ---------------------------------------------------------------- versions
-    # Older versions are removed (a major upgrade), a newer one only found,
-    # and refused by the launch condition. Neither range holds this version
-    # (both bounds exclusive): Windows Installer compares only three numbers,
-    # and the build refuses a fourth other than 0, so the same version again
-    # is this product's maintenance.
-    t["Upgrade"] = [
-        dict(UpgradeCode=upgrade_code, VersionMax=version, Attributes=1, ActionProperty="OLDER_FOUND"),
-        dict(UpgradeCode=upgrade_code, VersionMin=version, Attributes=2, ActionProperty="NEWER_FOUND"),
-    ]
-    t["LaunchCondition"] = [dict(
-        Condition="Installed OR NOT NEWER_FOUND",
-        Description="より新しいバージョンの %s がインストールされています。このバージョン ([ProductVersion]) は"
-                    "インストールできません。何も変更していません。" % f["productName"])]
+def version_tables(product):
+    """Older versions are removed (a major upgrade), a newer one only found,
+    and refused by the launch condition."""
+    version = product.version
+    upgrade_code = product.facts["upgradeCode"]
+    # Neither range holds this version (both bounds exclusive): Windows
+    # Installer compares only three numbers, and the build refuses a fourth
+    # other than 0, so the same version again is this product's maintenance.
+    return {
+        "Upgrade": [
+            dict(UpgradeCode=upgrade_code, VersionMax=version, Attributes=1, ActionProperty="OLDER_FOUND"),
+            dict(UpgradeCode=upgrade_code, VersionMin=version, Attributes=2, ActionProperty="NEWER_FOUND"),
+        ],
+        "LaunchCondition": [dict(
+            Condition="Installed OR NOT NEWER_FOUND",
+            Description="より新しいバージョンの %s がインストールされています。このバージョン ([ProductVersion]) は"
+                        "インストールできません。何も変更していません。" % product.facts["productName"])],
+    }
 
-    # ---------------------------------------------------------------- custom actions
+
+def action_tables():
+    """The custom actions, and the DLL that holds them."""
     # 1: a function of a DLL in the Binary table, immediate; 3073 = 1 + 1024
     # (deferred) + 2048 (not impersonated: as the service, which writes the
     # files). 51: sets a property from formatted text.
-    t["CustomAction"] = [
-        dict(Action="RememberDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="[REMEMBERED_DESKTOP]"),
-        dict(Action="ChooseInstallFolder", Type=1, Source=ACTIONS, Target="ChooseInstallFolder"),
-        dict(Action="CheckInstallFolder", Type=1, Source=ACTIONS, Target="CheckInstallFolder"),
-        dict(Action="CheckInstallFolderFinal", Type=3073, Source=ACTIONS, Target="CheckInstallFolderFinal"),
-        dict(Action="QueueFilesInUse", Type=3073, Source=ACTIONS, Target="QueueFilesInUse"),
-    ]
+    return {
+        "Binary": [dict(Name=ACTIONS, Data=ACTIONS)],
+        "CustomAction": [
+            dict(Action="RememberDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="[REMEMBERED_DESKTOP]"),
+            dict(Action="ChooseInstallFolder", Type=1, Source=ACTIONS, Target="ChooseInstallFolder"),
+            dict(Action="CheckInstallFolder", Type=1, Source=ACTIONS, Target="CheckInstallFolder"),
+            dict(Action="CheckInstallFolderFinal", Type=3073, Source=ACTIONS, Target="CheckInstallFolderFinal"),
+            dict(Action="QueueFilesInUse", Type=3073, Source=ACTIONS, Target="QueueFilesInUse"),
+        ],
+    }
+
+
+def sequence_tables():
+    """When each action runs, in each of the five sequences."""
+    t = {}
     # The command line wins: a remembered choice fills only what it left empty.
     choices = (("FindRelatedProducts", None, 25), ("AppSearch", None, 50),
                ("RememberDesktopShortcut", "NOT DESKTOP_SHORTCUT AND REMEMBERED_DESKTOP", 60),
@@ -295,18 +316,42 @@ def tables_for(product, files):
     t["AdminUISequence"] = sequence(
         ("CostInitialize", None, 800), ("FileCost", None, 900), ("CostFinalize", None, 1000),
         ("ExecuteAction", None, 1300))
+    return t
 
-    # ---------------------------------------------------------------- properties
+
+def merged(*parts):
+    """The tables of each part, a table's rows in the order of the parts."""
+    t = {}
+    for part in parts:
+        for name, rows in part.items():
+            t.setdefault(name, []).extend(rows)
+    return t
+
+
+def tables_for(product, files):
+    """Every table's rows. `files` is [(name, bytes, is_program)]."""
+    f = product.facts
+    # The 8.3 names given so far: the folders' first, then the files'.
+    taken = set()
+    folders = folder_tables(product, taken)
+    installed = file_tables(product, files, taken)
+    # The components in this order: the files', the choices', the folders'.
+    t = merged(installed, choice_tables(product), folders, version_tables(product), action_tables(),
+               sequence_tables())
+    t["Feature"] = [dict(Feature="Main", Title=f["shortcutName"], Display=0, Level=1, Directory_="INSTALLDIR",
+                         Attributes=0)]
+    t["FeatureComponents"] = [dict(Feature_="Main", Component_=c["Component"]) for c in t["Component"]]
+
     # Secure: the properties that the client may hand to the service. Ours
     # that change the install, the Upgrade table's, and the remembered ones.
     secure = (["INSTALLDIR", "DESKTOP_SHORTCUT", "NEMUSUZU_NEW_FOLDER"]
               + [u["ActionProperty"] for u in t["Upgrade"]] + [a["Property"] for a in t["AppSearch"]])
     t["Property"] = [dict(Property=name, Value=value) for name, value in [
         ("ProductCode", product.product_code),
-        ("UpgradeCode", upgrade_code),
+        ("UpgradeCode", f["upgradeCode"]),
         ("ProductName", f["productName"]),
         ("Manufacturer", f["companyName"]),
-        ("ProductVersion", version),
+        ("ProductVersion", product.version),
         ("ProductLanguage", "1041"),
         ("ALLUSERS", "1"),
         ("ARPPRODUCTICON", ICON),

@@ -259,14 +259,14 @@ bool ReadAccessList(std::wstring_view path, folder_rules::AccessList& list)
 std::wstring AdministratorUserSid()
 {
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    PSID administrators = nullptr;
-    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                  &administrators))
-        return {};
     BOOL member = FALSE;
-    BOOL checked = CheckTokenMembership(nullptr, administrators, &member);
-    FreeSid(administrators);
-    if (!checked || !member) return {};
+    {
+        UniqueAllocatedSid administrators;
+        if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                      administrators.Receive()) ||
+            !CheckTokenMembership(nullptr, administrators.Get(), &member) || !member)
+            return {};
+    }
 
     UniqueKernelHandle token;
     if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.Receive()) &&
@@ -277,41 +277,6 @@ std::wstring AdministratorUserSid()
     std::vector<unsigned char> buffer(size ? size : 1);
     if (!GetTokenInformation(token.Get(), TokenUser, buffer.data(), size, &size)) return {};
     return SidText(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid);
-}
-
-FolderCheck CheckFolder(std::wstring_view path, const SystemFolders& folders,
-                        const std::vector<std::wstring>& alsoTrusted)
-{
-    FolderCheck check;
-    folder_rules::NormalPath normal = folder_rules::Normalize(path);
-    if (normal.verdict != Verdict::Allowed) {
-        check.verdict = normal.verdict;
-        return check;
-    }
-    check.normalPath = normal.path;
-    check.verdict = folder_rules::CheckPlace(normal.path, folders.kept);
-    if (check.verdict != Verdict::Allowed) return check;
-
-    FinalPath final = ResolveFinalPath(normal.path);
-    folder_rules::NormalPath finalNormal = folder_rules::Normalize(final.path);
-    if (finalNormal.verdict != Verdict::Allowed) {
-        check.verdict = Verdict::Unresolved;
-        return check;
-    }
-    check.finalPath = finalNormal.path;
-    check.exists = final.exists;
-    check.verdict = folder_rules::CheckPlace(finalNormal.path, folders.kept);
-    if (check.verdict == Verdict::Allowed)
-        check.verdict =
-            folder_rules::CheckIdentities(GatherIdentities(normal.path, finalNormal.path), folders.kept);
-    if (check.verdict != Verdict::Allowed || !check.exists) return check;
-
-    for (const std::wstring& programFiles : folders.programFiles)
-        if (folder_rules::IsInside(finalNormal.path, programFiles)) return check;
-    folder_rules::AccessList list;
-    if (!ReadAccessList(finalNormal.path, list) || folder_rules::IsOpenToOthers(list, alsoTrusted))
-        check.verdict = Verdict::OpenToOthers;
-    return check;
 }
 
 }  // namespace folder_facts

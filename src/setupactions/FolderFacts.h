@@ -1,7 +1,7 @@
 #pragma once
 // What the folder rules decide on, learned from Windows: the system's
-// folders in every form they are known by, final paths, access lists, and
-// the one check that puts the rules and these facts together.
+// folders in every form they are known by, final paths, identities and
+// access lists. FolderCheck puts the rules and these facts together.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +39,7 @@ std::optional<folder_rules::FileIdentity> IdentityOf(std::wstring_view path);
 // normalized path and by its final path.
 folder_rules::FolderIdentities GatherIdentities(std::wstring_view normalPath, std::wstring_view finalPath);
 
-// Empty when there is no such file.
+// Whether `path` names a file (not a folder) that exists.
 bool IsFile(std::wstring_view path);
 
 // The owner and access list of an existing folder; false when they cannot be read.
@@ -48,18 +48,5 @@ bool ReadAccessList(std::wstring_view path, folder_rules::AccessList& list);
 // The SID of the user this process runs as, when that user is a member of
 // Administrators (the installing administrator); empty otherwise.
 std::wstring AdministratorUserSid();
-
-struct FolderCheck {
-    folder_rules::Verdict verdict = folder_rules::Verdict::Allowed;
-    std::wstring normalPath;  // as given, normalized
-    std::wstring finalPath;   // where it really is
-    bool exists = false;
-};
-// Every rule but the one on foreign files (which needs the package): the
-// path's form, the system's folders on the path as given, on its final path
-// and by identity, and for an existing folder outside Program Files its
-// access list.
-FolderCheck CheckFolder(std::wstring_view path, const SystemFolders& folders,
-                        const std::vector<std::wstring>& alsoTrusted);
 
 }  // namespace folder_facts

@@ -5,18 +5,6 @@
 namespace installer {
 namespace {
 
-std::wstring RecordString(MSIHANDLE record, UINT field)
-{
-    DWORD length = 0;
-    wchar_t empty[1] = L"";
-    if (MsiRecordGetStringW(record, field, empty, &length) != ERROR_MORE_DATA) return {};
-    std::wstring value(length + 1, L'\0');
-    ++length;
-    if (MsiRecordGetStringW(record, field, value.data(), &length) != ERROR_SUCCESS) return {};
-    value.resize(length);
-    return value;
-}
-
 void Message(MSIHANDLE session, INSTALLMESSAGE kind, std::wstring_view text)
 {
     UniqueMsiHandle record(MsiCreateRecord(1));
@@ -27,6 +15,35 @@ void Message(MSIHANDLE session, INSTALLMESSAGE kind, std::wstring_view text)
     MsiRecordSetStringW(record.Get(), 0, L"[1]");
     MsiRecordSetStringW(record.Get(), 1, line.c_str());
     MsiProcessMessage(session, kind, record.Get());
+}
+
+// Windows Installer's string getters all answer alike: asked with no room,
+// ERROR_MORE_DATA and the length without the terminator; asked again with
+// room, the text. `get(buffer, &length)` is one such call; `what` names the
+// value in the log line when it fails, and the value is then empty.
+template <class Get>
+std::wstring ReadString(MSIHANDLE session, std::wstring_view what, Get get)
+{
+    DWORD length = 0;
+    wchar_t empty[1] = L"";
+    UINT result = get(empty, &length);
+    if (result == ERROR_MORE_DATA) {
+        std::wstring value(length + 1, L'\0');
+        ++length;
+        result = get(value.data(), &length);
+        if (result == ERROR_SUCCESS) {
+            value.resize(length);
+            return value;
+        }
+    }
+    Log(session, std::wstring(what) + L" を読めませんでした (エラー " + std::to_wstring(result) + L")。");
+    return {};
+}
+
+std::wstring RecordString(MSIHANDLE session, MSIHANDLE record, UINT field, std::wstring_view what)
+{
+    return ReadString(session, what,
+                      [&](wchar_t* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); });
 }
 
 // "SHORT~1.EXE|Long name.exe": the long name is the one in the folder.
@@ -40,14 +57,8 @@ std::wstring LongName(const std::wstring& fileName)
 
 std::wstring Property(MSIHANDLE session, const wchar_t* name)
 {
-    DWORD length = 0;
-    wchar_t empty[1] = L"";
-    if (MsiGetPropertyW(session, name, empty, &length) != ERROR_MORE_DATA) return {};
-    std::wstring value(length + 1, L'\0');
-    ++length;
-    if (MsiGetPropertyW(session, name, value.data(), &length) != ERROR_SUCCESS) return {};
-    value.resize(length);
-    return value;
+    return ReadString(session, std::wstring(L"プロパティ ") + name,
+                      [&](wchar_t* buffer, DWORD* length) { return MsiGetPropertyW(session, name, buffer, length); });
 }
 
 void SetProperty(MSIHANDLE session, const wchar_t* name, std::wstring_view value)
@@ -58,14 +69,8 @@ void SetProperty(MSIHANDLE session, const wchar_t* name, std::wstring_view value
 
 std::wstring TargetPath(MSIHANDLE session, const wchar_t* folder)
 {
-    DWORD length = 0;
-    wchar_t empty[1] = L"";
-    if (MsiGetTargetPathW(session, folder, empty, &length) != ERROR_MORE_DATA) return {};
-    std::wstring value(length + 1, L'\0');
-    ++length;
-    if (MsiGetTargetPathW(session, folder, value.data(), &length) != ERROR_SUCCESS) return {};
-    value.resize(length);
-    return value;
+    return ReadString(session, std::wstring(L"フォルダー ") + folder + L" の場所",
+                      [&](wchar_t* buffer, DWORD* length) { return MsiGetTargetPathW(session, folder, buffer, length); });
 }
 
 void Log(MSIHANDLE session, std::wstring_view text) { Message(session, INSTALLMESSAGE_INFO, text); }
@@ -102,9 +107,9 @@ std::vector<OurFile> ReadOurFiles(MSIHANDLE session)
         UniqueMsiHandle record;
         if (MsiViewFetch(view.Get(), record.Receive()) != ERROR_SUCCESS) break;
         OurFile file;
-        file.name = LongName(RecordString(record.Get(), 1));
-        file.versioned = !RecordString(record.Get(), 2).empty();
-        file.componentId = RecordString(record.Get(), 3);
+        file.name = LongName(RecordString(session, record.Get(), 1, L"File.FileName"));
+        file.versioned = !RecordString(session, record.Get(), 2, L"File.Version").empty();
+        file.componentId = RecordString(session, record.Get(), 3, L"Component.ComponentId");
         files.push_back(std::move(file));
     }
     return files;

@@ -9,9 +9,12 @@
 
 namespace installer {
 
+// A property's value; empty when unset, and when it cannot be read, which
+// the log then says (naming the property).
 std::wstring Property(MSIHANDLE session, const wchar_t* name);
 void SetProperty(MSIHANDLE session, const wchar_t* name, std::wstring_view value);
-// The resolved folder of a Directory entry (after CostFinalize); empty before.
+// The resolved folder of a Directory entry (after CostFinalize); empty
+// before, and when it cannot be read, which the log then says.
 std::wstring TargetPath(MSIHANDLE session, const wchar_t* folder);
 
 // A line in the log.

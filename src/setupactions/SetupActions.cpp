@@ -6,6 +6,7 @@
 #include <msiquery.h>
 #include <string>
 #include <vector>
+#include "FolderCheck.h"
 #include "FolderFacts.h"
 #include "FolderRules.h"
 #include "InstallerSession.h"
@@ -123,8 +124,8 @@ void PrepareQueue(MSIHANDLE session, const std::wstring& folder, const std::vect
 // in the log and left.
 bool TakeIfSound(MSIHANDLE session, const std::wstring& folder, const wchar_t* origin)
 {
-    folder_facts::FolderCheck check =
-        folder_facts::CheckFolder(folder, folder_facts::GatherSystemFolders(), {folder_facts::AdministratorUserSid()});
+    folder_check::FolderCheck check =
+        folder_check::CheckFolder(folder, folder_facts::GatherSystemFolders(), {folder_facts::AdministratorUserSid()});
     if (check.verdict != Verdict::Allowed) {
         installer::Log(session, std::wstring(origin) + L"のフォルダーは規則に合わないため使いません: " +
                                     installer::ForMessage(folder) + L" 理由: " + ReasonText(check.verdict));
@@ -135,8 +136,9 @@ bool TakeIfSound(MSIHANDLE session, const std::wstring& folder, const wchar_t* o
     return true;
 }
 
-// Whether the file at `path` is the key path that Windows Installer
-// registered for its component, for this product or another of ours.
+// Whether the file at `finalFilePath` (a final path, normalized) is where
+// Windows Installer registered its component's key path, for one of
+// `products` or for any product that holds the component.
 bool IsOurInstalledFile(const std::wstring& finalFilePath, const installer::OurFile& file,
                         const std::vector<std::wstring>& products)
 {
@@ -209,8 +211,8 @@ extern "C" UINT __stdcall CheckInstallFolder(MSIHANDLE session) noexcept
             return ERROR_SUCCESS;
         }
         std::wstring administrator = folder_facts::AdministratorUserSid();
-        folder_facts::FolderCheck check =
-            folder_facts::CheckFolder(folder, folder_facts::GatherSystemFolders(), {administrator});
+        folder_check::FolderCheck check =
+            folder_check::CheckFolder(folder, folder_facts::GatherSystemFolders(), {administrator});
         if (check.verdict != Verdict::Allowed) {
             Refuse(session, check.verdict, folder);
             return ERROR_INSTALL_FAILURE;
@@ -257,7 +259,7 @@ extern "C" UINT __stdcall CheckInstallFolderFinal(MSIHANDLE session) noexcept
         std::vector<std::wstring> trusted = {data.size() > 1 ? data[1] : std::wstring{}};
         // Here the service itself opens the folder, as it will to write:
         // drives only the user saw are gone, redirection is its own.
-        folder_facts::FolderCheck check = folder_facts::CheckFolder(folder, folder_facts::GatherSystemFolders(), trusted);
+        folder_check::FolderCheck check = folder_check::CheckFolder(folder, folder_facts::GatherSystemFolders(), trusted);
         if (check.verdict != Verdict::Allowed) {
             Refuse(session, check.verdict, folder);
             return ERROR_INSTALL_FAILURE;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include "FolderCheck.h"
 #include "FolderFacts.h"
 #include "FolderRules.h"
 
@@ -178,7 +179,7 @@ TEST_F(FolderFactsTest, ChecksFoldersByIdentityUnderOtherNames)
     };
     for (const folder_facts::SystemFolders* folders : {&folders_, &identitiesOnly})
         for (const auto& c : cases) {
-            folder_facts::FolderCheck check = folder_facts::CheckFolder(c.path, *folders, {administrator_});
+            folder_check::FolderCheck check = folder_check::CheckFolder(c.path, *folders, {administrator_});
             EXPECT_EQ(check.verdict, c.verdict)
                 << ::testing::PrintToString(c.path) << (folders == &identitiesOnly ? " by identity alone" : "");
             EXPECT_EQ(check.exists, c.exists) << ::testing::PrintToString(c.path);
@@ -227,7 +228,7 @@ TEST_F(FolderFactsTest, ChecksFoldersAsGivenAndWhereTheyReallyAre)
         {LR"(Q:\Nowhere)", Verdict::Unresolved, false},
     };
     for (const auto& c : cases) {
-        folder_facts::FolderCheck check = folder_facts::CheckFolder(c.path, folders_, {administrator_});
+        folder_check::FolderCheck check = folder_check::CheckFolder(c.path, folders_, {administrator_});
         EXPECT_EQ(check.verdict, c.verdict) << ::testing::PrintToString(c.path);
         EXPECT_EQ(check.exists, c.exists) << ::testing::PrintToString(c.path);
     }

@@ -1,0 +1,25 @@
+#pragma once
+// Where the folder rules meet their facts: one check of a folder, which
+// takes each fact from FolderFacts as the rules of FolderRules come to need it.
+#include <string>
+#include <string_view>
+#include <vector>
+#include "FolderFacts.h"
+#include "FolderRules.h"
+
+namespace folder_check {
+
+struct FolderCheck {
+    folder_rules::Verdict verdict = folder_rules::Verdict::Allowed;
+    std::wstring normalPath;  // as given, normalized
+    std::wstring finalPath;   // where it really is
+    bool exists = false;
+};
+// Every rule but the one on foreign files (which needs the package): the
+// path's form, the system's folders on the path as given, on its final path
+// and by identity, and for an existing folder outside Program Files its
+// access list. `alsoTrusted` as for folder_rules::IsOpenToOthers.
+FolderCheck CheckFolder(std::wstring_view path, const folder_facts::SystemFolders& folders,
+                        const std::vector<std::wstring>& alsoTrusted);
+
+}  // namespace folder_check
