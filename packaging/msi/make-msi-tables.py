@@ -28,10 +28,6 @@ ACTIONS = "NemusuzuSetupActions"
 # Windows Installer's own: a removal of the whole product, which also holds
 # for an older product that a major upgrade removes.
 REMOVING = 'REMOVE~="ALL"'
-# 0x10000000 GENERIC_ALL; 0xA0000000 GENERIC_READ | GENERIC_EXECUTE, as the
-# signed 4-byte number that the column holds.
-GENERIC_ALL = 0x10000000
-GENERIC_READ_EXECUTE = 0xA0000000 - (1 << 32)
 
 
 class Product:
@@ -116,8 +112,9 @@ def folder_tables(product, taken):
 
     t["Component"] = [
         # A folder the install makes gets Program Files' permissions
-        # (LockPermissions): outside Program Files it would otherwise
-        # inherit a parent's that any user may write.
+        # (MsiLockPermissionsEx, by SID: LockPermissions takes localized
+        # account names): outside Program Files it would otherwise inherit
+        # a parent's that any user may write.
         dict(Component="C_NewFolder", ComponentId=product.component_code("new folder"), Directory_="INSTALLDIR",
              Attributes=0, Condition="NEMUSUZU_NEW_FOLDER=1 OR " + REMOVING),
     ]
@@ -125,10 +122,10 @@ def folder_tables(product, taken):
     # CreateFolder after RemoveFile's rows have run, and would leave it.
     t["CreateFolder"] = [dict(Directory_="INSTALLDIR", Component_="C_NewFolder"),
                          dict(Directory_="KIRNAVO", Component_="C_NewFolder")]
-    t["LockPermissions"] = [
-        dict(LockObject="INSTALLDIR", Table="CreateFolder", User=user, Permission=permission)
-        for user, permission in [("Administrators", GENERIC_ALL), ("SYSTEM", GENERIC_ALL),
-                                 ("Users", GENERIC_READ_EXECUTE)]
+    # Formatted text: the descriptor has no brackets to be formatted.
+    t["MsiLockPermissionsEx"] = [
+        dict(MsiLockPermissionsEx="L_InstallFolder", LockObject="INSTALLDIR", Table="CreateFolder",
+             SDDLText=f["protectedFolderSddl"]),
     ]
 
     # 2: on removal, by C_MakerFolder (choice_tables). The folders go only
@@ -374,7 +371,10 @@ def summary_rows(product, content):
         (7, "Intel;1041"),
         # The package code changes with anything in the package, and only then.
         (9, product.code("package " + content)),
-        (14, 200),
+        # 500: Windows Installer 5.0 (Windows 7 and later), the first to
+        # know MsiLockPermissionsEx; an older one refuses the package
+        # instead of installing it without the lock.
+        (14, 500),
         (15, 2),  # compressed files, long names
         (19, 2),
     ]]

@@ -51,7 +51,11 @@ def read_table(package, name):
 
 def read_package(package):
     names = subprocess.run(["msiinfo", "tables", package], capture_output=True, check=True).stdout.decode().split()
-    return {name: read_table(package, name) for name in names if not name.startswith("_")}
+    t = {name: read_table(package, name) for name in names if not name.startswith("_")}
+    summary = subprocess.run(["msiinfo", "suminfo", package], capture_output=True, check=True).stdout.decode(
+        "cp932", errors="replace")
+    t["_summary_pages"] = re.search(r"^Version: (\d+)", summary, re.M).group(1)
+    return t
 
 
 def prop(t, name):
@@ -267,20 +271,29 @@ def package_cache(t, context):
             yield "cache: the folder %s is not removed when empty" % "\\".join(parts[:n])
 
 
-def new_folder_locked(t, _):
+def new_folder_locked(t, context):
     components = {c["Component"]: c for c in t["Component"]}
-    locked = [r for r in t.get("LockPermissions") or [] if r["LockObject"] == "INSTALLDIR" and r["Table"] == "CreateFolder"]
-    users = {r["User"]: int(r["Permission"]) & 0xFFFFFFFF for r in locked}
-    if users.get("Administrators") != 0x10000000 or users.get("SYSTEM") != 0x10000000 or \
-            users.get("Users") != 0xA0000000 or len(users) != 3:
-        yield "permissions: INSTALLDIR is not locked to Administrators and SYSTEM writing, Users reading"
+    locked = [r for r in t.get("MsiLockPermissionsEx") or []
+              if r["LockObject"] == "INSTALLDIR" and r["Table"] == "CreateFolder"]
+    if [r["SDDLText"] for r in locked] != [context["facts"]["protectedFolderSddl"]] or locked[0].get("Condition"):
+        yield "permissions: INSTALLDIR is not locked by the one access list of the facts, always"
     folders = [r for r in t.get("CreateFolder") or [] if r["Directory_"] == "INSTALLDIR"]
     if not folders or "NEMUSUZU_NEW_FOLDER=1" not in components[folders[0]["Component_"]]["Condition"]:
         yield "permissions: the lock is not only for a folder that the install makes"
 
 
+def one_lock_table(t, _):
+    # Windows Installer 5.0 fails a package with both (1941); the summary's
+    # page count 500 keeps an older one, which knows only LockPermissions,
+    # from installing the package without its lock.
+    if t.get("LockPermissions") is not None:
+        yield "permissions: the package has LockPermissions beside MsiLockPermissionsEx"
+    if int(t["_summary_pages"]) < 500:
+        yield "permissions: the page count %s is below Windows Installer 5.0's 500" % t["_summary_pages"]
+
+
 RULES = [ice38, ice43, ice61, ice63, ice64, ice72, advertise, file_hashes, stable_components, secure,
-         custom_actions, package_cache, new_folder_locked]
+         custom_actions, package_cache, new_folder_locked, one_lock_table]
 
 
 def faults(t, context):
@@ -322,7 +335,11 @@ def main(argv):
         (custom_actions, plant(t, "InstallExecuteSequence", {"Action": "ChooseInstallFolder"}, Sequence="1100")),
         (package_cache, plant(t, "RemoveFile", {"FileKey": "RF_CachedPackage"}, FileName="Nemusuzu-*.msi")),
         (package_cache, plant(t, "RemoveFile", {"FileKey": "RF_PACKAGECACHE"}, InstallMode="1")),
-        (new_folder_locked, plant(t, "LockPermissions", {"User": "Users"}, Permission="268435456")),
+        (new_folder_locked, plant(t, "MsiLockPermissionsEx", {"LockObject": "INSTALLDIR"},
+                                  SDDLText=context["facts"]["protectedFolderSddl"].replace("0x1200a9", "FA"))),
+        (one_lock_table, dict(t, LockPermissions=[dict(LockObject="INSTALLDIR", Table="CreateFolder",
+                                                       User="Users", Permission="-1610612736")])),
+        (one_lock_table, dict(t, _summary_pages="200")),
     ]
     caught = 0
     for rule, tables in planted:
