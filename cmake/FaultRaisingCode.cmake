@@ -41,6 +41,26 @@ function(nemusuzu_ld_script_add_after variable after text)
   set(${variable} "${changed}" PARENT_SCOPE)
 endfunction()
 
+# Takes the output section NAME out of the script held by the variable named
+# VARIABLE and sets the variable named BODY to what its braces held.
+function(nemusuzu_ld_script_take_section variable name body)
+  set(head "  ${name} BLOCK(__section_alignment__) :\n  {\n")
+  string(FIND "${${variable}}" "${head}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "ld's default linker script no longer holds this:\n${head}")
+  endif()
+  string(LENGTH "${head}" head_length)
+  math(EXPR body_at "${at} + ${head_length}")
+  string(SUBSTRING "${${variable}}" ${body_at} -1 rest)
+  string(FIND "${rest}" "\n  }\n" body_length)
+  string(SUBSTRING "${rest}" 0 ${body_length} taken)
+  math(EXPR after_at "${body_length} + 5")
+  string(SUBSTRING "${rest}" ${after_at} -1 after)
+  string(SUBSTRING "${${variable}}" 0 ${at} before)
+  set(${variable} "${before}${after}" PARENT_SCOPE)
+  set(${body} "${taken}\n" PARENT_SCOPE)
+endfunction()
+
 function(nemusuzu_write_program_linker_script)
   get_property(libraries GLOBAL PROPERTY NEMUSUZU_FAULT_RAISING_LIBRARIES)
   set(inputs "")
@@ -55,6 +75,21 @@ function(nemusuzu_write_program_linker_script)
     _RaisingCodeBegin = .;
 ${inputs}    _RaisingCodeEnd = .;
 ")
+  # The C run-time's start-up tables (.CRT, 56 bytes) and the thread-local
+  # data's template (.tls, 8 bytes) would take a 512-byte file block each as
+  # sections of their own. The tables are pointers that nothing writes once
+  # the loader has relocated them: they go into .rdata. The template goes
+  # into .data, at its start, where section-relative (SECREL32) references
+  # to thread-local data count from. The TLS directory and the run-time find
+  # both by the symbols around them, which keep their places.
+  nemusuzu_ld_script_take_section(script .CRT start_up_tables)
+  nemusuzu_ld_script_take_section(script .tls thread_data)
+  nemusuzu_ld_script_add_after(script "  .data BLOCK(__section_alignment__) :\n  {\n" "${thread_data}")
+  # The script names no .CRT$XD* (the thread-local data's initialisers, in
+  # the run-time's tlssup): ld put them into .CRT as the name says; here
+  # after the rest.
+  nemusuzu_ld_script_add_after(script "  .rdata BLOCK(__section_alignment__) :\n  {\n"
+    "${start_up_tables}    KEEP (*(SORT(.CRT$*)))\n")
   file(GENERATE OUTPUT ${NEMUSUZU_PROGRAM_LINKER_SCRIPT} CONTENT
 "/* Written by cmake/FaultRaisingCode.cmake from ld's default script. */
 ${script}
