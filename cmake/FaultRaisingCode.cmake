@@ -90,6 +90,13 @@ ${inputs}    _RaisingCodeEnd = .;
   # after the rest.
   nemusuzu_ld_script_add_after(script "  .rdata BLOCK(__section_alignment__) :\n  {\n"
     "${start_up_tables}    KEEP (*(SORT(.CRT$*)))\n")
+  # The unwinder's tables (.eh_frame) are read-only data too: with .rdata
+  # they take one file block less. The C run-time's start code registers
+  # them by the symbol at the start of crtbegin.o's part, and they end at
+  # crtend.o's zero word; the same pattern keeps them together in link
+  # order, before the pseudo-relocation list that must end .rdata.
+  nemusuzu_ld_script_take_section(script .eh_frame unwind_tables)
+  nemusuzu_ld_script_add_after(script "*(SORT(.rdata$*))\n" "${unwind_tables}")
   file(GENERATE OUTPUT ${NEMUSUZU_PROGRAM_LINKER_SCRIPT} CONTENT
 "/* Written by cmake/FaultRaisingCode.cmake from ld's default script. */
 ${script}
