@@ -70,13 +70,19 @@ Var ExitCode
 !define MUI_HEADERIMAGE_BITMAP "${HEADER_BITMAP}"
 !define MUI_ABORTWARNING
 !define MUI_CUSTOMFUNCTION_ABORT OnCancel
+; Each page, as it shows, gives a button label that does not fit the
+; button NSIS made the room it needs (FitButtons).
 !define MUI_WELCOMEPAGE_TEXT "$(WELCOME_TEXT)"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FitButtons
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_PAGE_CUSTOMFUNCTION_PRE FolderPagePre
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FitButtons
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom OptionsPage OptionsPageLeave
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FitButtons
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TEXT "$(FINISH_TEXT)"
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FitButtons
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_LANGUAGE "Japanese"
 !include "messages-ja.nsh"
@@ -149,6 +155,10 @@ Function OnCancel
   SetErrorLevel ${NEMUSUZU_EXIT_USER_EXIT}
 FunctionEnd
 
+Function FitButtons
+  NemusuzuSetupFront::FitButtons
+FunctionEnd
+
 ; ================================================================ the pages' functions
 
 ; An installed version keeps its folder (the package finds it), so there is
@@ -176,6 +186,7 @@ Function OptionsPage
   ${If} $ChosenDesktop == 1
     ${NSD_Check} $DesktopBox
   ${EndIf}
+  Call FitButtons
   nsDialogs::Show
 FunctionEnd
 

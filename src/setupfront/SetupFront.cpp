@@ -4,6 +4,7 @@
 // keeps anything between calls, since NSIS may unload the DLL after each.
 #include <array>
 #include <string>
+#include "ButtonRow.h"
 #include "NsisPlugin.h"
 #include "ProductFacts.h"
 #include "SetupCommandLine.h"
@@ -116,4 +117,19 @@ NSIS_PLUGIN_FUNCTION(RecordedDesktopChoice)
 {
     nsis::Stack stack(stackTop, stringSize);
     stack.Push(setup_front::RecordedDesktopChoice(L"" NEMUSUZU_REGISTRY_KEY) ? L"1" : L"0");
+}
+
+// Pops nothing, pushes nothing: widens the wizard's Back, Next and Cancel
+// buttons where the page's label does not fit. Called as each page shows,
+// since the Next button's label changes with the page.
+NSIS_PLUGIN_FUNCTION(FitButtons)
+{
+    (void)stringSize;
+    (void)stackTop;
+    try {
+        // NSIS's IDs: 3 Back, 1 Next, 2 Cancel, left to right.
+        setup_front::FitButtons(parent, {3, IDOK, IDCANCEL});
+    } catch (...) {
+        // The buttons stay as they were.
+    }
 }

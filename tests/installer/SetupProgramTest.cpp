@@ -623,6 +623,115 @@ TEST_F(SetupProgramTest, SameVersionThroughTheWizardHandsOverTheBox)
     ExpectThePackageInstalled();
 }
 
+// Asks run-installer-test.sh for a screenshot named `name`, and waits for
+// it; nothing when the run takes none.
+void Photograph(const std::string& name)
+{
+    const std::wstring ready = Environment(L"NEMUSUZU_SHOT_READY"), taken = Environment(L"NEMUSUZU_SHOT_TAKEN");
+    if (ready.empty()) return;
+    {
+        UniqueKernelHandle mark(CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        WriteFile(mark.Get(), name.data(), static_cast<DWORD>(name.size()), &written, nullptr);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Exists(taken); }, kSetupTimeout)) << "no screenshot taken of " << name;
+    DeleteFileW(ready.c_str());
+    DeleteFileW(taken.c_str());
+}
+
+// The wizard's Back, Next and Cancel buttons, where the wizard's client
+// area holds them, in order and apart. (Whether a label fits its button is
+// measured in-process, in setupfront_tests: a font cannot be read across
+// processes under Wine.)
+void ExpectButtonsInARow(HWND wizard, const std::string& page)
+{
+    RECT client{};
+    GetClientRect(wizard, &client);
+    std::vector<RECT> row;
+    for (int id : {3, IDOK, IDCANCEL}) {
+        HWND button = GetDlgItem(wizard, id);
+        if (!button || !IsWindowVisible(button)) continue;
+        RECT box{};
+        GetWindowRect(button, &box);
+        MapWindowPoints(HWND_DESKTOP, wizard, reinterpret_cast<POINT*>(&box), 2);
+        EXPECT_TRUE(box.left >= 0 && box.right <= client.right) << page << ": button " << id << " outside the wizard";
+        if (!row.empty()) {
+            EXPECT_LE(row.back().right, box.left) << page << ": button " << id << " overlaps";
+        }
+        row.push_back(box);
+    }
+    EXPECT_FALSE(row.empty()) << page;
+}
+
+// Every page up to the install, photographed (build/screenshots/) at the
+// prefix's DPI, then cancelled.
+void WalkThePages(const ChildProgram& setup, const std::string& suffix)
+{
+    HWND wizard = WaitForWelcomePage(setup);
+    ASSERT_NE(wizard, nullptr) << "no welcome page";
+    ExpectButtonsInARow(wizard, "welcome");
+    Photograph("installer-welcome" + suffix);
+    Press(wizard, kEnter);
+    ASSERT_TRUE(WaitUntil([&] { return Shows(wizard, L"インストール先の選択"); }, kSetupTimeout)) << "no folder page";
+    // The space that the package's files take, never 0.0 KB.
+    std::wstring needed;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::wstring& text : VisibleTexts(wizard))
+            if (text.starts_with(L"必要容量")) needed = text;
+        return !needed.empty();
+    }, kSetupTimeout)) << "the folder page shows no space needed";
+    EXPECT_EQ(needed.find(L" 0.0 KB"), std::wstring::npos) << Printable(needed);
+    ExpectButtonsInARow(wizard, "folder");
+    Photograph("installer-folder" + suffix);
+    Press(wizard, kEnter);
+    ASSERT_TRUE(WaitUntil([&] { return ControlSaying(wizard, L"デスクトップにショートカットを作る(&D)") != nullptr; },
+                          kSetupTimeout))
+        << "no options page";
+    EXPECT_TRUE(Shows(wizard, L"インストール(&I)"));
+    ExpectButtonsInARow(wizard, "options");
+    Photograph("installer-options" + suffix);
+}
+
+void CancelTheWizard(ChildProgram& setup)
+{
+    for (HWND window : setup.TopLevelWindows())
+        if (IsWindowVisible(window) && ClassName(window) == L"#32770") Press(window, kEscape);
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (question = VisibleMessageBox(setup)) != nullptr; })) << "no question on cancel";
+    Press(question, kEnter);
+    ASSERT_TRUE(setup.WaitForExit(kSetupTimeout));
+    EXPECT_EQ(setup.ExitCode(), kCancelled);
+}
+
+int ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// The pages at 96 DPI and, in a prefix set to it (run-at-dpi.sh), at 144.
+TEST_F(SetupProgramTest, WizardPagesHoldTheirLabels)
+{
+    ASSERT_EQ(ScreenDpi(), 96);
+    ChildProgram setup;
+    setup.StartWithArguments(L"", CurrentSetup());
+    ASSERT_NO_FATAL_FAILURE(WalkThePages(setup, "-96dpi"));
+    ASSERT_NO_FATAL_FAILURE(CancelTheWizard(setup));
+    ExpectNothingInstalled();
+}
+
+TEST_F(SetupProgramTest, WizardPagesHoldTheirLabelsAt144Dpi)
+{
+    ASSERT_EQ(ScreenDpi(), 144) << "not run in a prefix at 144 DPI";
+    ChildProgram setup;
+    setup.StartWithArguments(L"", CurrentSetup());
+    ASSERT_NO_FATAL_FAILURE(WalkThePages(setup, "-144dpi"));
+    ASSERT_NO_FATAL_FAILURE(CancelTheWizard(setup));
+    ExpectNothingInstalled();
+}
+
 // The setup program run from a downloads folder that holds a planted
 // shcore.dll (run-installer-test.sh plants it). NSIS limits its own loads
 // to System32, but Wine's built-in shlwapi, loaded with the process, looks

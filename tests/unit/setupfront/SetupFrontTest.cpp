@@ -140,6 +140,7 @@ TEST_F(SetupFrontDllTest, EachFunctionLeavesItsAnswersAndTakesItsArguments)
     EXPECT_EQ(Call("RecordedDesktopChoice"), std::vector<std::wstring>{L"0"});
     // Nothing of the product is installed in the unit tests' prefix.
     EXPECT_EQ(Call("InstalledProduct", {nobody}), (std::vector<std::wstring>{L"none", L""}));
+    EXPECT_EQ(Call("FitButtons"), std::vector<std::wstring>{});
 }
 
 }  // namespace
