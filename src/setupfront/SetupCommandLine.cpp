@@ -42,13 +42,22 @@ bool HoldsForeignCharacters(std::wstring_view path)
     return false;
 }
 
+// \\server\share\... with a server and a share.
+bool IsOnAShare(std::wstring_view path)
+{
+    if (!path.starts_with(L"\\\\")) return false;
+    const size_t server = path.find(L'\\', 2);
+    if (server == std::wstring_view::npos || server == 2) return false;
+    const size_t share = path.find(L'\\', server + 1);
+    return share != std::wstring_view::npos && share > server + 1;
+}
+
 // X:\... or \\server\share\..., and a file, not a folder.
 bool IsFullFilePath(std::wstring_view path)
 {
     const bool drive = path.size() > 3 && Upper(path[0]) >= L'A' && Upper(path[0]) <= L'Z' && path[1] == L':' &&
                        path[2] == L'\\';
-    const bool share = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\';
-    return (drive || share) && path.back() != L'\\' && !HoldsForeignCharacters(path);
+    return (drive || IsOnAShare(path)) && path.back() != L'\\' && !HoldsForeignCharacters(path);
 }
 
 class Reader {
