@@ -138,7 +138,7 @@ def folder_tables(product, taken):
     t["RemoveFile"] = [
         dict(FileKey="RF_InstallFolder", Component_="C_MakerFolder", DirProperty="INSTALLDIR", InstallMode=2),
         dict(FileKey="RF_MakerFolder", Component_="C_MakerFolder", DirProperty="KIRNAVO", InstallMode=2),
-        dict(FileKey="RF_CachedPackage", Component_="C_MakerFolder", FileName=product.cached_package,
+        dict(FileKey="RF_CachedPackage", Component_="C_MakerFolder", FileName=short_name(product.cached_package, taken),
              DirProperty="PACKAGECACHE", InstallMode=2),
     ] + [dict(FileKey="RF_" + d["Directory"], Component_="C_MakerFolder", DirProperty=d["Directory"], InstallMode=2)
          # The deepest first: Wine takes the rows in the order written, and
@@ -174,13 +174,14 @@ def choice_tables(product):
     the choices (the folder, the desktop shortcut) for the next version."""
     f = product.facts
     own_key = f["registryKey"]
-    program_key = file_key(f["programFile"])
     t = {}
     # Components without files: each has a registry value of its own as key
-    # path. Root -1 is HKLM in a per-machine install; the shortcuts' key paths
-    # are of that kind, as Windows Installer wants for shortcuts (ICE38, ICE43).
+    # path. A shortcut's component is keyed to a value under HKCU (root 1),
+    # as ICE38 and ICE43 ask and ICE57 allows beside per-user data (root -1
+    # would be "either"); everything else is the machine's (root 2).
     t["Component"] = [
-        # The maker's folder, the remembered folder and the package cache.
+        # The maker's folder, the remembered choices and the package cache:
+        # in every install, so the choices are written whatever they are.
         dict(Component="C_MakerFolder", ComponentId=product.component_code("maker folder"), Directory_="KIRNAVO",
              Attributes=4, KeyPath="R_MakerFolder"),
         dict(Component="C_StartMenuShortcut", ComponentId=product.component_code("start menu shortcut"),
@@ -195,11 +196,15 @@ def choice_tables(product):
              KeyPath="R_DesktopShortcut"),
     ]
     shortcut = "NEMUSUZU|" + f["shortcutName"]
+    # The program by its folder and name, not [#file]: that would name
+    # another component's file (ICE69). The program's component is local
+    # only, so the path does not change under the shortcut (ICE67).
+    program = "[INSTALLDIR]" + f["programFile"]
     t["Shortcut"] = [
         dict(Shortcut="S_StartMenu", Directory_="ProgramMenuFolder", Name=shortcut, Component_="C_StartMenuShortcut",
-             Target="[#%s]" % program_key, WkDir="INSTALLDIR"),
+             Target=program, WkDir="INSTALLDIR"),
         dict(Shortcut="S_Desktop", Directory_="DesktopFolder", Name=shortcut, Component_="C_DesktopShortcut",
-             Target="[#%s]" % program_key, WkDir="INSTALLDIR"),
+             Target=program, WkDir="INSTALLDIR"),
     ]
 
     # Strings, read back by AppSearch as they were written (a DWORD would
@@ -209,9 +214,13 @@ def choice_tables(product):
              Component_="C_MakerFolder"),
         dict(Registry="R_InstallFolder", Root=2, Key=own_key, Name="InstallFolder", Value="[INSTALLDIR]",
              Component_="C_MakerFolder"),
-        dict(Registry="R_StartMenuShortcut", Root=-1, Key=own_key, Name="StartMenuShortcut", Value="1",
+        # The choice as made, "1" or "0" (NoDesktopShortcut).
+        dict(Registry="R_DesktopChoice", Root=2, Key=own_key, Name="DesktopShortcut", Value="[DESKTOP_SHORTCUT]",
+             Component_="C_MakerFolder"),
+        # The shortcuts' key paths, in the installing user's HKCU.
+        dict(Registry="R_StartMenuShortcut", Root=1, Key=own_key, Name="StartMenuShortcut", Value="1",
              Component_="C_StartMenuShortcut"),
-        dict(Registry="R_DesktopShortcut", Root=-1, Key=own_key, Name="DesktopShortcut", Value="1",
+        dict(Registry="R_DesktopShortcut", Root=1, Key=own_key, Name="DesktopShortcut", Value="1",
              Component_="C_DesktopShortcut"),
     ]
     t["AppSearch"] = [dict(Property="REMEMBERED_FOLDER", Signature_="RememberedFolder"),
@@ -252,6 +261,7 @@ def action_tables():
         "Binary": [dict(Name=ACTIONS, Data=ACTIONS)],
         "CustomAction": [
             dict(Action="RememberDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="[REMEMBERED_DESKTOP]"),
+            dict(Action="NoDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="0"),
             dict(Action="ChooseInstallFolder", Type=1, Source=ACTIONS, Target="ChooseInstallFolder"),
             dict(Action="CheckInstallFolder", Type=1, Source=ACTIONS, Target="CheckInstallFolder"),
             dict(Action="CheckInstallFolderFinal", Type=3073, Source=ACTIONS, Target="CheckInstallFolderFinal"),
@@ -266,6 +276,7 @@ def sequence_tables():
     # The command line wins: a remembered choice fills only what it left empty.
     choices = (("FindRelatedProducts", None, 25), ("AppSearch", None, 50),
                ("RememberDesktopShortcut", "NOT DESKTOP_SHORTCUT AND REMEMBERED_DESKTOP", 60),
+               ("NoDesktopShortcut", "NOT DESKTOP_SHORTCUT", 61),
                ("ChooseInstallFolder", None, 70), ("LaunchConditions", None, 100))
     costing = (("CostInitialize", None, 800), ("FileCost", None, 900), ("CostFinalize", None, 1000),
                # Removal is never refused.
