@@ -32,6 +32,10 @@ REMOVING = 'REMOVE~="ALL"'
 # signed 4-byte number that the column holds.
 GENERIC_ALL = 0x10000000
 GENERIC_READ_EXECUTE = 0xA0000000 - (1 << 32)
+# The access list that each level of the package's copy folder is made
+# with: SYSTEM and Administrators full control, Users read and run, nothing
+# inherited (protected).
+PROTECTED_FOLDER_DACL = "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)"
 
 
 class Product:
@@ -96,7 +100,8 @@ def folder_tables(product, taken):
     f = product.facts
     t = {}
     # The data folder (dataFolder, under the all-users application data)
-    # holds the package cache that the setup program fills.
+    # holds the package cache: the setup program's copy, and the package's
+    # own in a folder of its package code (copy_tables).
     data_dirs, parent = [], "CommonAppDataFolder"
     for n, part in enumerate(f["dataFolder"].split("\\"), start=1):
         data_dirs.append(dict(Directory="DATAFOLDER%d" % n, Directory_Parent=parent,
@@ -270,6 +275,43 @@ def action_tables():
     }
 
 
+def copy_tables():
+    """The package's own whole copy, a source that lasts whichever channel
+    installed it: in this package code's folder of the package cache, under
+    the name the package was started as, handed to Windows Installer as a
+    source (SOURCELIST, which it reads while the product is not yet
+    installed), and gone with the product."""
+    # 3329 = 1 + 256 (roll-back) + 1024 (deferred) + 2048 (as the service).
+    actions = [
+        dict(Action="SetPackageCopyFolder", Type=51, Source="PackageCopyFolder",
+             Target="[PACKAGECACHE][PackageCode]\\"),
+        dict(Action="PreparePackageCopy", Type=1, Source=ACTIONS, Target="PreparePackageCopy"),
+        dict(Action="SetSourceList", Type=51, Source="SOURCELIST", Target="[PackageCopyFolder]"),
+        dict(Action="SetRemovePackageCopyData", Type=51, Source="RemovePackageCopy",
+             Target="[PackageCopyFolder]|[PackageCode]"),
+        dict(Action="RemovePackageCopy", Type=3073, Source=ACTIONS, Target="RemovePackageCopy"),
+        dict(Action="RollbackPackageCopy", Type=3329, Source=ACTIONS, Target="RollbackPackageCopy"),
+        dict(Action="CopyPackage", Type=3073, Source=ACTIONS, Target="CopyPackage"),
+    ]
+    # A first install or a major upgrade only, from the checked package
+    # (PreparePackageCopy sets PackageCopyChecked): a repair or removal by
+    # product code runs Windows' cached package, which has no cabinet.
+    made = "NOT Installed AND PackageCopyChecked"
+    steps = sequence(
+        ("SetPackageCopyFolder", None, 1020),
+        ("PreparePackageCopy", "NOT Installed", 1030),
+        ("SetSourceList", made, 1040),
+        ("SetRemovePackageCopyData", REMOVING, 1050),
+        # Before RemoveFiles, which then takes the emptied parents.
+        ("RemovePackageCopy", REMOVING, 3300),
+        ("RollbackPackageCopy", made, 4010),
+        ("CopyPackage", made, 4020))
+    return {"CustomAction": actions, "InstallExecuteSequence": steps,
+            # Each level of the copy's folder is made with it. The access
+            # list alone: the service owns what it makes.
+            "Property": [dict(Property="ProtectedFolderSddl", Value=PROTECTED_FOLDER_DACL)]}
+
+
 def sequence_tables():
     """When each action runs, in each of the five sequences."""
     t = {}
@@ -348,7 +390,7 @@ def tables_for(product, files):
     installed = file_tables(product, files, taken)
     # The components in this order: the files', the choices', the folders'.
     t = merged(installed, choice_tables(product), folders, version_tables(product), action_tables(),
-               sequence_tables())
+               sequence_tables(), copy_tables())
     t["Feature"] = [dict(Feature="Main", Title=f["shortcutName"], Display=0, Level=1, Directory_="INSTALLDIR",
                          Attributes=0)]
     t["FeatureComponents"] = [dict(Feature_="Main", Component_=c["Component"]) for c in t["Component"]]
@@ -357,7 +399,7 @@ def tables_for(product, files):
     # that change the install, the Upgrade table's, and the remembered ones.
     secure = (["INSTALLDIR", "DESKTOP_SHORTCUT", "NEMUSUZU_NEW_FOLDER"]
               + [u["ActionProperty"] for u in t["Upgrade"]] + [a["Property"] for a in t["AppSearch"]])
-    t["Property"] = [dict(Property=name, Value=value) for name, value in [
+    t["Property"] = t.get("Property", []) + [dict(Property=name, Value=value) for name, value in [
         ("ProductCode", product.product_code),
         ("UpgradeCode", f["upgradeCode"]),
         ("ProductName", f["productName"]),

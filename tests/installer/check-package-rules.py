@@ -197,6 +197,51 @@ def package_cache(t, context):
             yield "cache: the folder %s is not removed when empty" % "\\".join(parts[:n])
 
 
+def package_copy(t, _):
+    """The package's own copy: made only on a first install or an upgrade,
+    from the checked package, as the service with its roll-back first;
+    SOURCELIST set to its folder by a type 51 action on the service's side;
+    this package code's folder removed at removal, before the empty parents
+    go; the protected descriptor handed to it."""
+    actions = {a["Action"]: a for a in t.get("CustomAction") or []}
+    s = seq(t, "InstallExecuteSequence")
+    cond = {r["Action"]: r["Condition"] for r in t["InstallExecuteSequence"]}
+    want = {"SetPackageCopyFolder": 51, "PreparePackageCopy": 1, "SetSourceList": 51, "SetRemovePackageCopyData": 51,
+            "RemovePackageCopy": 3073, "RollbackPackageCopy": 3329, "CopyPackage": 3073}
+    for name, kind in want.items():
+        if name not in s or name not in actions or int(actions[name]["Type"]) != kind:
+            yield "copy: %s is not a type %d action in InstallExecuteSequence" % (name, kind)
+            return
+    if actions["SetPackageCopyFolder"]["Target"] != "[PACKAGECACHE][PackageCode]\\":
+        yield "copy: the copy's folder is not the package cache's folder of this package code"
+    source_list = actions["SetSourceList"]
+    if source_list["Source"] != "SOURCELIST" or source_list["Target"] != "[PackageCopyFolder]":
+        yield "copy: SetSourceList does not set SOURCELIST to the copy's folder"
+    if "SetSourceList" in seq(t, "InstallUISequence"):
+        yield "copy: SOURCELIST is set on the client's side"
+    for name in ("PreparePackageCopy", "SetSourceList", "RollbackPackageCopy", "CopyPackage"):
+        if "NOT Installed" not in (cond[name] or ""):
+            yield "copy: %s may run when the product is installed (a repair or a removal)" % name
+    for name in ("RollbackPackageCopy", "CopyPackage", "SetSourceList"):
+        if "PackageCopyChecked" not in (cond[name] or ""):
+            yield "copy: %s runs without the checked package" % name
+    if not s["CostFinalize"] < s["SetPackageCopyFolder"] < s["PreparePackageCopy"] < s["SetSourceList"] < \
+            s["InstallValidate"]:
+        yield "copy: the folder, the check and SOURCELIST are not set in order after CostFinalize"
+    after_rollback = sorted((n, a) for a, n in s.items() if n > s["RollbackPackageCopy"])
+    if not after_rollback or after_rollback[0][1] != "CopyPackage" or s["CopyPackage"] < s["InstallFiles"]:
+        yield "copy: the roll-back is not right before CopyPackage, after InstallFiles"
+    for name in ("SetRemovePackageCopyData", "RemovePackageCopy"):
+        if cond[name] != 'REMOVE~="ALL"':
+            yield "copy: %s does not run at removal alone" % name
+    if actions["SetRemovePackageCopyData"]["Target"] != "[PackageCopyFolder]|[PackageCode]":
+        yield "copy: the removal is not handed this package code's folder"
+    if not s["InstallInitialize"] < s["RemovePackageCopy"] < s["RemoveFiles"]:
+        yield "copy: RemovePackageCopy does not run before RemoveFiles"
+    if not prop(t, "ProtectedFolderSddl").startswith(("O:", "D:P")):
+        yield "copy: no protected descriptor for the copy's folder"
+
+
 def remembered_desktop(t, _):
     """The desktop choice that an upgrade keeps: read back from a machine
     value, and written as the choice (never only when the shortcut is made)
@@ -227,8 +272,8 @@ def new_folder_locked(t, _):
         yield "permissions: the lock is not only for a folder that the install makes"
 
 
-OWN_RULES = [advertise, file_hashes, stable_components, secure, custom_actions, package_cache, remembered_desktop,
-             new_folder_locked]
+OWN_RULES = [advertise, file_hashes, stable_components, secure, custom_actions, package_cache, package_copy,
+             remembered_desktop, new_folder_locked]
 RULES = ice_rules.RULES + OWN_RULES
 
 
@@ -327,6 +372,10 @@ def planted_faults(t):
         (custom_actions, plant(t, "InstallExecuteSequence", {"Action": "ChooseInstallFolder"}, Sequence="1100")),
         (package_cache, plant(t, "RemoveFile", {"FileKey": "RF_CachedPackage"}, FileName="NEMUSU~1.MSI|Nemusuzu-*.msi")),
         (package_cache, plant(t, "RemoveFile", {"FileKey": "RF_PACKAGECACHE"}, InstallMode="1")),
+        (package_copy, plant(t, "InstallExecuteSequence", {"Action": "CopyPackage"}, Condition="PackageCopyChecked")),
+        (package_copy, plant(t, "InstallExecuteSequence", {"Action": "RollbackPackageCopy"}, Sequence="4030")),
+        (package_copy, plant(t, "CustomAction", {"Action": "SetSourceList"}, Target="[SourceDir]")),
+        (package_copy, plant(t, "InstallExecuteSequence", {"Action": "RemovePackageCopy"}, Sequence="3550")),
         (remembered_desktop, plant(t, "Registry", {"Value": "[DESKTOP_SHORTCUT]"}, Component_="C_DesktopShortcut")),
         (remembered_desktop, plant(t, "Registry", {"Value": "[DESKTOP_SHORTCUT]"}, Value="1")),
         (new_folder_locked, plant(t, "LockPermissions", {"User": "Users"}, Permission="268435456")),
