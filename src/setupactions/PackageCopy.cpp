@@ -185,8 +185,9 @@ FolderResult MakeProtectedFolder(const std::wstring& base, const std::wstring& f
     const std::wstring root = WithoutSeparator(base);
     const std::wstring target = WithoutSeparator(folder);
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (root.empty() || target.size() <= root.size() + 1 || !Same(std::wstring_view(target).substr(0, root.size()), root) ||
-        target[root.size()] != L'\\' ||
+    const bool below = !root.empty() && target.size() > root.size() + 1 &&
+                       Same(std::wstring_view(target).substr(0, root.size()), root) && target[root.size()] == L'\\';
+    if (!below ||
         !ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
         result.refused = folder;
         return result;

@@ -40,6 +40,12 @@ std::wstring FileNameOf(const std::wstring& path)
     return cut == std::wstring::npos ? path : path.substr(cut + 1);
 }
 
+// What the package handed a deferred action, field by field.
+std::vector<std::wstring> ActionData(MSIHANDLE session)
+{
+    return installer::SplitFields(installer::Property(session, L"CustomActionData"));
+}
+
 const wchar_t* LevelText(package_copy::Level level)
 {
     switch (level) {
@@ -98,7 +104,7 @@ extern "C" UINT __stdcall PreparePackageCopy(MSIHANDLE session) noexcept
 extern "C" UINT __stdcall CopyPackage(MSIHANDLE session) noexcept
 {
     return installer::Guarded(session, L"CopyPackage", ERROR_INSTALL_FAILURE, [&]() -> UINT {
-        const std::vector<std::wstring> data = installer::SplitFields(installer::Property(session, L"CustomActionData"));
+        const std::vector<std::wstring> data = ActionData(session);
         if (data.size() != 7) {
             installer::Log(session, L"CopyPackage: 写しの情報が渡されていません。");
             return ERROR_SUCCESS;
@@ -126,7 +132,7 @@ extern "C" UINT __stdcall CopyPackage(MSIHANDLE session) noexcept
 extern "C" UINT __stdcall RollbackPackageCopy(MSIHANDLE session) noexcept
 {
     return installer::Guarded(session, L"RollbackPackageCopy", ERROR_SUCCESS, [&]() -> UINT {
-        const std::vector<std::wstring> data = installer::SplitFields(installer::Property(session, L"CustomActionData"));
+        const std::vector<std::wstring> data = ActionData(session);
         if (data.size() == 2 && !data[0].empty() && !data[1].empty()) package_copy::RemoveCopy(data[0], data[1]);
         return ERROR_SUCCESS;
     });
@@ -137,10 +143,11 @@ extern "C" UINT __stdcall RemovePackageCopy(MSIHANDLE session) noexcept
     // Never fails: a copy that cannot go is logged, and the product still
     // leaves.
     return installer::Guarded(session, L"RemovePackageCopy", ERROR_SUCCESS, [&]() -> UINT {
-        const std::vector<std::wstring> data = installer::SplitFields(installer::Property(session, L"CustomActionData"));
+        const std::vector<std::wstring> data = ActionData(session);
         const std::wstring folder = data.size() == 2 ? WithoutSeparator(data[0]) : std::wstring{};
         // Only a folder named as this package code is this package's copy.
-        if (folder.empty() || CompareStringOrdinal(FileNameOf(folder).c_str(), -1, data[1].c_str(), -1, TRUE) != CSTR_EQUAL) {
+        if (folder.empty() ||
+            CompareStringOrdinal(FileNameOf(folder).c_str(), -1, data[1].c_str(), -1, TRUE) != CSTR_EQUAL) {
             installer::Log(session, L"RemovePackageCopy: 写しのフォルダーが渡されていません。");
             return ERROR_SUCCESS;
         }

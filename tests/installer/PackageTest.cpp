@@ -515,7 +515,8 @@ TEST_F(PackageTest, ADirectInstallKeepsAWholeCopyOfItselfAsItsSource)
     ASSERT_EQ(code.size(), 38u);
 
     ASSERT_EQ(Install(downloads + L"\\older.msi"), kMsiSuccess);
-    EXPECT_EQ(FolderEntries(PackageCache()), std::set<std::wstring>{olderCode}) << Listing(FolderEntries(PackageCache()));
+    EXPECT_EQ(FolderEntries(PackageCache()), std::set<std::wstring>{olderCode})
+        << Listing(FolderEntries(PackageCache()));
     std::wstring log;
     ASSERT_EQ(Install(downloads + L"\\" + name, L"", &log), kMsiSuccess);
     for (const std::wstring& file : {name, std::wstring(L"older.msi")})

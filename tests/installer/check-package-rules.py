@@ -251,7 +251,8 @@ def remembered_desktop(t, _):
     if search is None or search["Root"] != "2":
         yield "desktop: the remembered choice is not read from the machine's registry"
         return
-    rows = [r for r in t.get("Registry") or [] if (r["Root"], r["Key"], r["Name"]) == ("2", search["Key"], search["Name"])]
+    rows = [r for r in t.get("Registry") or []
+            if (r["Root"], r["Key"], r["Name"]) == ("2", search["Key"], search["Name"])]
     if len(rows) != 1 or rows[0]["Value"] != "[DESKTOP_SHORTCUT]":
         yield "desktop: the choice is not written as DESKTOP_SHORTCUT to the value it is read from"
         return
@@ -370,7 +371,8 @@ def planted_faults(t):
                        Value=secure_list.replace("DESKTOP_SHORTCUT;", ""))),
         (custom_actions, plant(t, "InstallExecuteSequence", {"Action": "CheckInstallFolder"}, Condition="")),
         (custom_actions, plant(t, "InstallExecuteSequence", {"Action": "ChooseInstallFolder"}, Sequence="1100")),
-        (package_cache, plant(t, "RemoveFile", {"FileKey": "RF_CachedPackage"}, FileName="NEMUSU~1.MSI|Nemusuzu-*.msi")),
+        (package_cache, plant(t, "RemoveFile", {"FileKey": "RF_CachedPackage"},
+                              FileName="NEMUSU~1.MSI|Nemusuzu-*.msi")),
         (package_cache, plant(t, "RemoveFile", {"FileKey": "RF_PACKAGECACHE"}, InstallMode="1")),
         (package_copy, plant(t, "InstallExecuteSequence", {"Action": "CopyPackage"}, Condition="PackageCopyChecked")),
         (package_copy, plant(t, "InstallExecuteSequence", {"Action": "RollbackPackageCopy"}, Sequence="4030")),

@@ -204,7 +204,8 @@ def ice18(t, _):
             continue
         if any(f["Component_"] == c["Component"] for f in rows(t, "File")):
             continue
-        if any(r["Component_"] == c["Component"] and r["DirProperty"] == c["Directory_"] for r in rows(t, "RemoveFile")):
+        if any(r["Component_"] == c["Component"] and r["DirProperty"] == c["Directory_"]
+               for r in rows(t, "RemoveFile")):
             continue
         if not any(r["Component_"] == c["Component"] and r["Directory_"] == c["Directory_"]
                    for r in rows(t, "CreateFolder")):

@@ -72,7 +72,8 @@ class PackageCopyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(Environment(L"NEMUSUZU_SETUPACTIONS_FIXTURES").empty()) << "NEMUSUZU_SETUPACTIONS_FIXTURES is not set";
+        ASSERT_FALSE(Environment(L"NEMUSUZU_SETUPACTIONS_FIXTURES").empty())
+            << "NEMUSUZU_SETUPACTIONS_FIXTURES is not set";
         ASSERT_TRUE(Exists(Environment(L"NEMUSUZU_TEST_PACKAGE"))) << "NEMUSUZU_TEST_PACKAGE is not the built package";
         code_ = PackageCodeOf(Environment(L"NEMUSUZU_TEST_PACKAGE"));
         ASSERT_EQ(code_.size(), 38u);
@@ -99,7 +100,8 @@ TEST_F(PackageCopyTest, OnlyTheWholePackageOfThisCodeIsCopied)
 {
     for (const OriginCase& c : kOrigins) {
         SCOPED_TRACE(c.name);
-        const std::wstring path = PackageCopy(std::wstring(L"origin-") + std::to_wstring(&c - kOrigins) + L".msi", c.query);
+        const std::wstring name = L"origin-" + std::to_wstring(&c - kOrigins) + L".msi";
+        const std::wstring path = PackageCopy(name, c.query);
         ASSERT_FALSE(path.empty()) << "no copy of the package made";
         EXPECT_EQ(package_copy::CheckOrigin(0, path, c.otherCode ? L"{00000000-0000-0000-0000-000000000000}" : code_),
                   c.expected);
@@ -170,7 +172,8 @@ TEST_F(PackageCopyTest, TheCopyIsWholeUnderItsNameAndGoesWithItsFolderOnly)
     const std::wstring cache = Fixture(L"cache");
     const std::wstring folder = cache + L"\\" + code_;
     const std::wstring other = cache + L"\\{11111111-1111-1111-1111-111111111111}";
-    ASSERT_TRUE(package_copy::MakeProtectedFolder(Fixture(L""), folder, kProtected, {folder_facts::AdministratorUserSid()}).made);
+    const std::vector<std::wstring> trusted = {folder_facts::AdministratorUserSid()};
+    ASSERT_TRUE(package_copy::MakeProtectedFolder(Fixture(L""), folder, kProtected, trusted).made);
     ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
     std::ofstream((other + L"\\Nemusuzu.msi").c_str()) << "another version's copy";
 
@@ -196,7 +199,7 @@ TEST_F(PackageCopyTest, TheCopyIsWholeUnderItsNameAndGoesWithItsFolderOnly)
     package_copy::RemoveCopy(folder, L"Renamed by an administrator.msi");
     EXPECT_FALSE(Exists(folder));
     // The removal empties and removes this code's folder, and nothing else.
-    ASSERT_TRUE(package_copy::MakeProtectedFolder(Fixture(L""), folder, kProtected, {folder_facts::AdministratorUserSid()}).made);
+    ASSERT_TRUE(package_copy::MakeProtectedFolder(Fixture(L""), folder, kProtected, trusted).made);
     ASSERT_EQ(package_copy::CopyInto(0, source, folder, L"Nemusuzu.msi", code_), CopyResult::Made);
     EXPECT_TRUE(package_copy::RemoveCopyFolder(folder));
     EXPECT_FALSE(Exists(folder));
