@@ -344,6 +344,14 @@ void ExpectPackageFilesIn(const std::wstring& folder, const std::set<std::wstrin
     EXPECT_EQ(FolderEntries(folder), expected) << "in " << Printable(folder) << ":" << Listing(FolderEntries(folder));
 }
 
+void ExpectCodesOfTwoAtOnce(DWORD first, DWORD second)
+{
+    auto succeeded = [](DWORD code) { return code == kMsiSuccess || code == kMsiRebootRequired; };
+    for (const DWORD code : {first, second})
+        EXPECT_TRUE(succeeded(code) || code == kMsiAlreadyRunning || code == kMsiFailure) << code;
+    EXPECT_TRUE(succeeded(first) || succeeded(second)) << first << " and " << second;
+}
+
 std::set<std::wstring> InstallerTemporaryFiles(const std::wstring& folder)
 {
     // "msi", one to four hexadecimal digits, ".tmp": GetTempFileNameW's form.

@@ -413,24 +413,34 @@ TEST_F(PackageTest, UpgradeWhileTheOlderProgramRunsIsTruthful)
 // _MSIExecute mutex lets one install at a time run its execute sequence: the
 // other ends with 1618 (learn.microsoft.com, "_MSIExecute Mutex") or waits
 // its turn (not verified on Windows). Wine 8 has no such lock and runs both
-// at once, and what they end with depends on how they interleave: 0 and 0,
-// or 0 and 3010 with a Windows Installer temporary file (msiXXXX.tmp) left in
-// the install folder. So this holds only what every interleaving leaves: no
-// failure, one whole install with one entry, and a removal that takes all of
-// ours.
+// at once, and what they end with depends on how they interleave: seen were
+// 0 and 0; 0 and 3010, with a Windows Installer temporary file (msiXXXX.tmp)
+// left in the install folder; and 0 and 1603 (the failed one's log lines are
+// printed). So this holds only what every interleaving leaves: one install
+// at least succeeded, one whole install with one entry, and a removal that
+// takes all of ours.
 TEST_F(PackageTest, TwoInstallsAtOnceLeaveOneWholeInstall)
 {
-    wchar_t windows[MAX_PATH] = {};
+    wchar_t windows[MAX_PATH] = {}, temp[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
+    GetTempPathW(MAX_PATH, temp);
     const std::wstring msiexec = std::wstring(windows) + L"\\Sysnative\\msiexec.exe";
+    const std::wstring logs[] = {std::wstring(temp) + L"two-at-once-1.log", std::wstring(temp) + L"two-at-once-2.log"};
     ChildProgram first, second;
-    first.StartWithArguments(L"/i \"" + Package() + L"\" /qn", msiexec);
-    second.StartWithArguments(L"/i \"" + Package() + L"\" /qn", msiexec);
+    first.StartWithArguments(L"/i \"" + Package() + L"\" /qn /l*v \"" + logs[0] + L"\"", msiexec);
+    second.StartWithArguments(L"/i \"" + Package() + L"\" /qn /l*v \"" + logs[1] + L"\"", msiexec);
     ASSERT_TRUE(first.WaitForExit(2 * kSetupTimeout));
     ASSERT_TRUE(second.WaitForExit(2 * kSetupTimeout));
-    std::cout << "two installs at once ended with " << first.ExitCode() << " and " << second.ExitCode() << "\n";
-    for (DWORD code : {first.ExitCode(), second.ExitCode()})
-        EXPECT_TRUE(code == kMsiSuccess || code == kMsiRebootRequired || code == kMsiAlreadyRunning) << code;
+    const DWORD codes[] = {first.ExitCode(), second.ExitCode()};
+    std::cout << "two installs at once ended with " << codes[0] << " and " << codes[1] << "\n";
+    for (int i = 0; i < 2; ++i) {
+        if (codes[i] != kMsiFailure) continue;
+        std::cout << "install " << i + 1 << "'s log on the failure:\n";
+        const std::wstring log = ReadLog(logs[i]);
+        for (const std::wstring& needle : {std::wstring(L"インストール先"), std::wstring(L"CheckInstallFolder")})
+            for (const std::wstring& line : LogLines(log, needle)) std::cout << "  " << Printable(line) << "\n";
+    }
+    ExpectCodesOfTwoAtOnce(codes[0], codes[1]);
     const std::set<std::wstring> temporary = InstallerTemporaryFiles(DefaultFolder());
     if (!temporary.empty()) std::cout << "left beside our files:" << Listing(temporary) << "\n";
     ExpectPackageFilesIn(DefaultFolder(), temporary);

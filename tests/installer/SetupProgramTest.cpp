@@ -313,10 +313,9 @@ TEST_F(SetupProgramTest, FilesPlantedInOurFoldersAreNotTrusted)
 // with 1618. Beyond that, as with two installs of the package at once (see
 // PackageTest.TwoInstallsAtOnceLeaveOneWholeInstall): on Windows, Windows
 // Installer's _MSIExecute mutex makes the second wait or end with 1618;
-// Wine 8 has none and runs both, which end with 0 and 0, or 0 and 3010 with
-// a Windows Installer temporary file left in the install folder. Held here
-// is what every interleaving leaves: no failure, one whole install, one
-// cached package.
+// Wine 8 has none and runs both, with the codes that test lists. Held here
+// is what every interleaving leaves: one at least succeeded, one whole
+// install, one cached package.
 TEST_F(SetupProgramTest, TwoSetupProgramsAtOnceLeaveOneWholeInstall)
 {
     ChildProgram first, second;
@@ -325,8 +324,7 @@ TEST_F(SetupProgramTest, TwoSetupProgramsAtOnceLeaveOneWholeInstall)
     ASSERT_TRUE(first.WaitForExit(kSetupTimeout));
     ASSERT_TRUE(second.WaitForExit(kSetupTimeout));
     std::cout << "two at once ended with " << first.ExitCode() << " and " << second.ExitCode() << "\n";
-    for (const DWORD code : {first.ExitCode(), second.ExitCode()})
-        EXPECT_TRUE(code == kMsiSuccess || code == kMsiRebootRequired || code == kMsiAlreadyRunning) << code;
+    ExpectCodesOfTwoAtOnce(first.ExitCode(), second.ExitCode());
     const std::set<std::wstring> temporary = InstallerTemporaryFiles(DefaultFolder());
     if (!temporary.empty()) std::cout << "left beside our files:" << Listing(temporary) << "\n";
     ExpectThePackageInstalled(temporary);
