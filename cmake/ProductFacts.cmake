@@ -46,7 +46,7 @@ set(nemusuzu_text_facts
   internalName INTERNAL_NAME comments COMMENTS programFile PROGRAM_FILE releaseName RELEASE_NAME
   shortcutName SHORTCUT_NAME makerFolder MAKER_FOLDER productFolder PRODUCT_FOLDER dataFolder DATA_FOLDER
   registryKey REGISTRY_KEY siteHost SITE_HOST registerPage REGISTER_PAGE inquiryPage INQUIRY_PAGE
-  upgradeCode UPGRADE_CODE codeNamespace CODE_NAMESPACE)
+  upgradeCode UPGRADE_CODE codeNamespace CODE_NAMESPACE protectedFolderSddl PROTECTED_FOLDER_SDDL)
 set(nemusuzu_text_names "")
 while(nemusuzu_text_facts)
   list(POP_FRONT nemusuzu_text_facts key name)
@@ -61,6 +61,15 @@ endwhile()
 string(LENGTH "${NEMUSUZU_UPGRADE_CODE}" length)
 if(NOT NEMUSUZU_UPGRADE_CODE MATCHES "^{[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+}$" OR NOT length EQUAL 38)
   nemusuzu_facts_fail("upgradeCode must be a GUID in braces, upper case")
+endif()
+
+# The access list of every folder the product makes (the package's
+# MsiLockPermissionsEx rows, the setup program's own folders), by SID, not
+# by localized account names: owner Administrators, a protected list with
+# full control for SYSTEM and Administrators, read and run for Users. The
+# writable-folder rule trusts the SIDs it gives write access.
+if(NOT NEMUSUZU_PROTECTED_FOLDER_SDDL MATCHES "^O:[A-Z]+D:PAI?(\\([A-Z]+;[A-Z]*;[A-Za-z0-9]+;;;[A-Z]+\\))+$")
+  nemusuzu_facts_fail("protectedFolderSddl must be an owner and a protected access list of SID abbreviations")
 endif()
 
 # The installed files, and the exit codes by name.

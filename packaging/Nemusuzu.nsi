@@ -59,7 +59,7 @@ ShowInstDetails show
 !define LOG_FILE "${NEMUSUZU_RELEASE_NAME}-setup.log"
 ; SYSTEM and Administrators full control, Users read and run, nothing
 ; inherited from the parent: the access list of Program Files.
-!define PROTECTED_SDDL "O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)"
+!define PROTECTED_SDDL "${NEMUSUZU_PROTECTED_FOLDER_SDDL}"
 
 ; What the command line or the user chose: "" when nothing was chosen, and
 ; the package's remembered choice stands.

@@ -28,14 +28,6 @@ ACTIONS = "NemusuzuSetupActions"
 # Windows Installer's own: a removal of the whole product, which also holds
 # for an older product that a major upgrade removes.
 REMOVING = 'REMOVE~="ALL"'
-# 0x10000000 GENERIC_ALL; 0xA0000000 GENERIC_READ | GENERIC_EXECUTE, as the
-# signed 4-byte number that the column holds.
-GENERIC_ALL = 0x10000000
-GENERIC_READ_EXECUTE = 0xA0000000 - (1 << 32)
-# The access list that each level of the package's copy folder is made
-# with: SYSTEM and Administrators full control, Users read and run, nothing
-# inherited (protected).
-PROTECTED_FOLDER_DACL = "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)"
 
 
 class Product:
@@ -121,8 +113,9 @@ def folder_tables(product, taken):
 
     t["Component"] = [
         # A folder the install makes gets Program Files' permissions
-        # (LockPermissions): outside Program Files it would otherwise
-        # inherit a parent's that any user may write.
+        # (MsiLockPermissionsEx, by SID: LockPermissions takes localized
+        # account names): outside Program Files it would otherwise inherit
+        # a parent's that any user may write.
         dict(Component="C_NewFolder", ComponentId=product.component_code("new folder"), Directory_="INSTALLDIR",
              Attributes=0, Condition="NEMUSUZU_NEW_FOLDER=1 OR " + REMOVING),
     ]
@@ -130,10 +123,10 @@ def folder_tables(product, taken):
     # CreateFolder after RemoveFile's rows have run, and would leave it.
     t["CreateFolder"] = [dict(Directory_="INSTALLDIR", Component_="C_NewFolder"),
                          dict(Directory_="KIRNAVO", Component_="C_NewFolder")]
-    t["LockPermissions"] = [
-        dict(LockObject="INSTALLDIR", Table="CreateFolder", User=user, Permission=permission)
-        for user, permission in [("Administrators", GENERIC_ALL), ("SYSTEM", GENERIC_ALL),
-                                 ("Users", GENERIC_READ_EXECUTE)]
+    # Formatted text: the descriptor has no brackets to be formatted.
+    t["MsiLockPermissionsEx"] = [
+        dict(MsiLockPermissionsEx="L_InstallFolder", LockObject="INSTALLDIR", Table="CreateFolder",
+             SDDLText=f["protectedFolderSddl"]),
     ]
 
     # 2: on removal, by C_MakerFolder (choice_tables). The folders go only
@@ -275,7 +268,7 @@ def action_tables():
     }
 
 
-def copy_tables():
+def copy_tables(facts):
     """The package's own whole copy, a source that lasts whichever channel
     installed it: in this package code's folder of the package cache, under
     the name the package was started as, handed to Windows Installer as a
@@ -307,9 +300,9 @@ def copy_tables():
         ("RollbackPackageCopy", made, 4010),
         ("CopyPackage", made, 4020))
     return {"CustomAction": actions, "InstallExecuteSequence": steps,
-            # Each level of the copy's folder is made with it. The access
-            # list alone: the service owns what it makes.
-            "Property": [dict(Property="ProtectedFolderSddl", Value=PROTECTED_FOLDER_DACL)]}
+            # Each level of the copy's folder is made with it, as the
+            # folders of the package's lock are.
+            "Property": [dict(Property="ProtectedFolderSddl", Value=facts["protectedFolderSddl"])]}
 
 
 def sequence_tables():
@@ -390,7 +383,7 @@ def tables_for(product, files):
     installed = file_tables(product, files, taken)
     # The components in this order: the files', the choices', the folders'.
     t = merged(installed, choice_tables(product), folders, version_tables(product), action_tables(),
-               sequence_tables(), copy_tables())
+               sequence_tables(), copy_tables(f))
     t["Feature"] = [dict(Feature="Main", Title=f["shortcutName"], Display=0, Level=1, Directory_="INSTALLDIR",
                          Attributes=0)]
     t["FeatureComponents"] = [dict(Feature_="Main", Component_=c["Component"]) for c in t["Component"]]
@@ -427,7 +420,10 @@ def summary_rows(product, content):
         (7, "Intel;1041"),
         # The package code changes with anything in the package, and only then.
         (9, product.code("package " + content)),
-        (14, 200),
+        # 500: Windows Installer 5.0 (Windows 7 and later), the first to
+        # know MsiLockPermissionsEx; an older one refuses the package
+        # instead of installing it without the lock.
+        (14, 500),
         (15, 2),  # compressed files, long names
         (19, 2),
     ]]

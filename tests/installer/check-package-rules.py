@@ -261,20 +261,29 @@ def remembered_desktop(t, _):
         yield "desktop: the choice is written by %s, which not every install has" % component["Component"]
 
 
-def new_folder_locked(t, _):
+def new_folder_locked(t, context):
     components = {c["Component"]: c for c in t["Component"]}
-    locked = [r for r in t.get("LockPermissions") or [] if r["LockObject"] == "INSTALLDIR" and r["Table"] == "CreateFolder"]
-    users = {r["User"]: int(r["Permission"]) & 0xFFFFFFFF for r in locked}
-    if users.get("Administrators") != 0x10000000 or users.get("SYSTEM") != 0x10000000 or \
-            users.get("Users") != 0xA0000000 or len(users) != 3:
-        yield "permissions: INSTALLDIR is not locked to Administrators and SYSTEM writing, Users reading"
+    locked = [r for r in t.get("MsiLockPermissionsEx") or []
+              if r["LockObject"] == "INSTALLDIR" and r["Table"] == "CreateFolder"]
+    if [r["SDDLText"] for r in locked] != [context["facts"]["protectedFolderSddl"]] or locked[0].get("Condition"):
+        yield "permissions: INSTALLDIR is not locked by the one access list of the facts, always"
     folders = [r for r in t.get("CreateFolder") or [] if r["Directory_"] == "INSTALLDIR"]
     if not folders or "NEMUSUZU_NEW_FOLDER=1" not in components[folders[0]["Component_"]]["Condition"]:
         yield "permissions: the lock is not only for a folder that the install makes"
 
 
+def one_lock_table(t, _):
+    # Windows Installer 5.0 fails a package with both (1941); the summary's
+    # page count 500 keeps an older one, which knows only LockPermissions,
+    # from installing the package without its lock.
+    if t.get("LockPermissions") is not None:
+        yield "permissions: the package has LockPermissions beside MsiLockPermissionsEx"
+    if int(t["_Summary"].get("Page count") or 0) < 500:
+        yield "permissions: the page count %s is below Windows Installer 5.0's 500" % t["_Summary"].get("Page count")
+
+
 OWN_RULES = [advertise, file_hashes, stable_components, secure, custom_actions, package_cache, package_copy,
-             remembered_desktop, new_folder_locked]
+             remembered_desktop, new_folder_locked, one_lock_table]
 RULES = ice_rules.RULES + OWN_RULES
 
 
@@ -300,7 +309,7 @@ def plant_rows(t, table, *added, drop=None):
     return planted
 
 
-def planted_faults(t):
+def planted_faults(t, context):
     """(rule, tables): each a copy of the package's tables with one fault
     that the rule must catch."""
     secure_list = prop(t, "SecureCustomProperties")
@@ -311,6 +320,8 @@ def planted_faults(t):
     cached = next(r["FileName"] for r in t["RemoveFile"] if r["FileKey"] == "RF_CachedPackage")
     summary_100 = copy.deepcopy(t)
     summary_100["_Summary"]["Page count"] = "100"
+    summary_200 = copy.deepcopy(t)
+    summary_200["_Summary"]["Page count"] = "200"
     x64 = copy.deepcopy(t)
     x64["_Summary"]["Template"] = "x64;1041"
     return [
@@ -380,7 +391,11 @@ def planted_faults(t):
         (package_copy, plant(t, "InstallExecuteSequence", {"Action": "RemovePackageCopy"}, Sequence="3550")),
         (remembered_desktop, plant(t, "Registry", {"Value": "[DESKTOP_SHORTCUT]"}, Component_="C_DesktopShortcut")),
         (remembered_desktop, plant(t, "Registry", {"Value": "[DESKTOP_SHORTCUT]"}, Value="1")),
-        (new_folder_locked, plant(t, "LockPermissions", {"User": "Users"}, Permission="268435456")),
+        (new_folder_locked, plant(t, "MsiLockPermissionsEx", {"LockObject": "INSTALLDIR"},
+                                  SDDLText=context["facts"]["protectedFolderSddl"].replace("0x1200a9", "FA"))),
+        (one_lock_table, dict(t, LockPermissions=[dict(LockObject="INSTALLDIR", Table="CreateFolder",
+                                                       User="Users", Permission="-1610612736")])),
+        (one_lock_table, summary_200),
     ]
 
 
@@ -395,7 +410,7 @@ def main(argv):
         print("FAIL:", fault)
     print("rules checked: %s" % ", ".join(rule.__name__ for rule in RULES))
 
-    planted = planted_faults(t)
+    planted = planted_faults(t, context)
     caught = 0
     for rule, tables in planted:
         found_here = list(rule(tables, context))

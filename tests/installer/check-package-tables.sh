@@ -17,7 +17,7 @@ bad() { echo "FAIL: $*"; fail=1; }
 tables=$(msiinfo tables "$msi" | sort | paste -sd ' ')
 expected=$(printf '%s\n' _SummaryInformation _ForceCodepage AdminExecuteSequence AdminUISequence \
   AdvtExecuteSequence AppSearch Binary Component CreateFolder CustomAction Directory Feature FeatureComponents \
-  File Icon InstallExecuteSequence InstallUISequence LaunchCondition LockPermissions Media MsiFileHash Property \
+  File Icon InstallExecuteSequence InstallUISequence LaunchCondition Media MsiFileHash MsiLockPermissionsEx Property \
   RegLocator Registry RemoveFile Shortcut Upgrade | sort | paste -sd ' ')
 echo "tables: $tables"
 [ "$tables" = "$expected" ] || bad "the tables are not: $expected"
@@ -36,7 +36,8 @@ Source|2 (2)
 EOT
 [ -n "$(field Title)" ] || bad "no title"
 pages=$(field Version | cut -d' ' -f1)
-[ "${pages:-0}" -ge 200 ] || bad "page count $pages is below 200"
+# 500: Windows Installer 5.0, which the access list's table needs.
+[ "${pages:-0}" -ge 500 ] || bad "page count $pages is below 500"
 
 property() { msiinfo export "$1" Property | sed -n "s/^$2\t\([^\r]*\)\r\{0,1\}\$/\1/p"; }
 guid='^\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}$'
