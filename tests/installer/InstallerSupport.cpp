@@ -1,10 +1,14 @@
 #include "InstallerSupport.h"
+#include <msi.h>
+#include <msiquery.h>
+#include <propidl.h>
 #include <shobjidl.h>
 #include <tlhelp32.h>
 #include <algorithm>
 #include <cwctype>
 #include <fstream>
 #include <iterator>
+#include "MsiHandles.h"
 #include "Win32Handles.h"
 
 namespace e2e {
@@ -283,6 +287,19 @@ DWORD Msiexec(const std::wstring& arguments, std::wstring* log)
 DWORD Install(const std::wstring& package, const std::wstring& properties, std::wstring* log)
 {
     return Msiexec(L"/i \"" + package + L"\"" + (properties.empty() ? L"" : L" " + properties), log);
+}
+
+std::wstring PackageCodeOf(const std::wstring& package)
+{
+    UniqueMsiHandle summary;
+    if (MsiGetSummaryInformationW(0, package.c_str(), 0, summary.Receive()) != ERROR_SUCCESS) return L"";
+    UINT type = 0;
+    INT number = 0;
+    FILETIME time{};
+    wchar_t text[64] = L"";
+    DWORD length = 64;
+    MsiSummaryInfoGetPropertyW(summary.Get(), PIDSI_REVNUMBER, &type, &number, &time, text, &length);
+    return text;
 }
 
 std::wstring ReadLog(const std::wstring& path)

@@ -114,6 +114,9 @@ std::wstring PackageDesktopShortcut(std::string* which = nullptr);
 DWORD Msiexec(const std::wstring& arguments, std::wstring* log = nullptr);
 DWORD Install(const std::wstring& package, const std::wstring& properties = L"", std::wstring* log = nullptr);
 
+// A package's code: its summary's revision number.
+std::wstring PackageCodeOf(const std::wstring& package);
+
 // A log that msiexec wrote (code page 932), as text.
 std::wstring ReadLog(const std::wstring& path);
 // The lines of `log` that contain `needle`.

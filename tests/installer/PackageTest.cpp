@@ -1,8 +1,10 @@
 // The Windows Installer package, run with msiexec as an administrator's
 // deployment tool runs it, each case in a fresh copy of the Wine prefix
 // (run-installer-test.sh).
-#include <iostream>
 #include "InstallerSupport.h"
+#include <msi.h>
+#include <algorithm>
+#include <iostream>
 #include "Win32Handles.h"
 
 namespace e2e {
@@ -490,6 +492,74 @@ TEST_F(PackageTest, RemovalTakesThisVersionsCachedCopyOnly)
     ASSERT_NO_FATAL_FAILURE(PutFiles(cache, {{ours, Bytes(Package())}}));
     EXPECT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
     EXPECT_FALSE(Exists(data)) << "the cache's folders stay";
+}
+
+// ------------------------------------------------------------ the package's own copy
+
+// The name the source list records for the product (its PackageName).
+std::wstring RecordedPackageName(const std::wstring& productCode)
+{
+    wchar_t name[MAX_PATH] = L"";
+    DWORD length = MAX_PATH;
+    if (MsiGetProductInfoW(productCode.c_str(), INSTALLPROPERTY_PACKAGENAME, name, &length) != ERROR_SUCCESS)
+        return L"";
+    return name;
+}
+
+std::wstring PackageCache() { return KnownFolder(FOLDERID_ProgramData) + L"\\KIRNAVO\\Nemusuzu\\Package Cache"; }
+
+// Installed straight from a download folder that is then deleted, as a
+// deployment tool's cache is: the package keeps a whole copy of itself,
+// under the name it was started as, in its package code's folder, and
+// hands that folder to Windows Installer as its source (SOURCELIST). Wine 8
+// ignores SOURCELIST and never tries a second source (see the guide), so
+// the property's value is read in the verbose log. An upgrade leaves the
+// newer copy alone; the removal takes that copy and no other version's.
+TEST_F(PackageTest, ADirectInstallKeepsAWholeCopyOfItselfAsItsSource)
+{
+    ASSERT_TRUE(Exists(OlderPackage())) << "NEMUSUZU_MSI_OLDER: " << Printable(OlderPackage());
+    const std::wstring downloads = L"C:\\dl";
+    const std::wstring name = L"Nemusuzu-direct.msi";
+    ASSERT_NO_FATAL_FAILURE(PutFiles(downloads, {{name, Bytes(Package())}, {L"older.msi", Bytes(OlderPackage())}}));
+    const std::wstring code = PackageCodeOf(Package()), olderCode = PackageCodeOf(OlderPackage());
+    ASSERT_EQ(code.size(), 38u);
+
+    ASSERT_EQ(Install(downloads + L"\\older.msi"), kMsiSuccess);
+    EXPECT_EQ(FolderEntries(PackageCache()), std::set<std::wstring>{olderCode})
+        << Listing(FolderEntries(PackageCache()));
+    std::wstring log;
+    ASSERT_EQ(Install(downloads + L"\\" + name, L"", &log), kMsiSuccess);
+    for (const std::wstring& file : {name, std::wstring(L"older.msi")})
+        ASSERT_TRUE(DeleteFileW((downloads + L"\\" + file).c_str()));
+    ASSERT_TRUE(RemoveDirectoryW(downloads.c_str()));
+
+    const std::wstring folder = PackageCache() + L"\\" + code;
+    const std::vector<std::wstring> sourceList = LogLines(log, L"SOURCELIST");
+    for (const std::wstring& line : sourceList) std::cout << "the log: " << Printable(line) << "\n";
+    EXPECT_TRUE(std::any_of(sourceList.begin(), sourceList.end(), [&](const std::wstring& line) {
+        return line.find(folder + L"\\") != std::wstring::npos;
+    })) << "no SOURCELIST naming " << Printable(folder);
+
+    const std::wstring recorded = RecordedPackageName(ProductCode());
+    std::cout << "the source list's PackageName: " << Printable(recorded) << "\n";
+    EXPECT_EQ(recorded, name);
+    EXPECT_EQ(FolderEntries(PackageCache()), std::set<std::wstring>{code}) << "the older version's copy stayed";
+    EXPECT_EQ(FolderEntries(folder), std::set<std::wstring>{recorded}) << Listing(FolderEntries(folder));
+    EXPECT_TRUE(Bytes(folder + L"\\" + recorded) == Bytes(Package())) << "the copy is not the whole package";
+    EXPECT_EQ(PackageCodeOf(folder + L"\\" + recorded), code);
+
+    // A repair by product code runs Windows Installer's cached package and
+    // copies nothing.
+    ASSERT_TRUE(DeleteFileW((DefaultFolder() + L"\\Nemusuzu.exe").c_str()));
+    EXPECT_EQ(Msiexec(L"/i " + ProductCode() + L" REINSTALL=ALL REINSTALLMODE=omus"), kMsiSuccess);
+    EXPECT_EQ(FolderEntries(folder), std::set<std::wstring>{recorded});
+
+    const std::wstring another = L"{11111111-2222-3333-4444-555555555555}";
+    ASSERT_NO_FATAL_FAILURE(PutFiles(PackageCache() + L"\\" + another, {{L"Nemusuzu.msi", "another version's copy"}}));
+    EXPECT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_FALSE(Exists(folder)) << "this version's copy stayed";
+    EXPECT_EQ(FolderEntries(PackageCache()), std::set<std::wstring>{another});
+    ExpectFilesKept(PackageCache() + L"\\" + another, {{L"Nemusuzu.msi", "another version's copy"}});
 }
 
 } // namespace

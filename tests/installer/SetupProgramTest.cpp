@@ -29,6 +29,9 @@ std::wstring OlderSetupVersion() { return Environment(L"NEMUSUZU_SETUP_OLDER_VER
 std::wstring DataFolder() { return KnownFolder(FOLDERID_ProgramData) + L"\\KIRNAVO\\Nemusuzu"; }
 std::wstring CacheFolder() { return DataFolder() + L"\\Package Cache"; }
 std::wstring CachedPackage(const std::wstring& version) { return CacheFolder() + L"\\Nemusuzu-" + version + L".msi"; }
+// The cache after an install: the setup program's copy, and the folder of
+// the copy that the package keeps of itself (its package code's).
+std::set<std::wstring> CacheEntries() { return {L"Nemusuzu-" + Version() + L".msi", PackageCodeOf(Package())}; }
 std::wstring DefaultLog() { return DataFolder() + L"\\Logs\\Nemusuzu-setup.log"; }
 
 // The access list of Program Files that the cache and log folders get:
@@ -146,8 +149,9 @@ TEST_F(SetupProgramTest, SilentInstallIsThePackagesInstallWithItsCode)
 
     const std::wstring cached = CachedPackage(Version());
     EXPECT_TRUE(Bytes(cached) == Bytes(Package())) << "the cached package differs from the built one";
-    EXPECT_EQ(FolderEntries(CacheFolder()), std::set<std::wstring>{L"Nemusuzu-" + Version() + L".msi"})
-        << Listing(FolderEntries(CacheFolder()));
+    EXPECT_EQ(FolderEntries(CacheFolder()), CacheEntries()) << Listing(FolderEntries(CacheFolder()));
+    const std::wstring own = CacheFolder() + L"\\" + PackageCodeOf(Package()) + L"\\Nemusuzu-" + Version() + L".msi";
+    EXPECT_TRUE(Bytes(own) == Bytes(Package())) << "the package's own copy is not " << Printable(own);
     std::wstring source = InstallSource(ProductCode());
     if (!source.empty() && source.back() == L'\\') source.pop_back();
     EXPECT_PRED2(SamePath, source, CacheFolder()) << "the install ran from " << Printable(source);
@@ -336,8 +340,7 @@ TEST_F(SetupProgramTest, TwoSetupProgramsAtOnceLeaveOneWholeInstall)
     const std::set<std::wstring> temporary = InstallerTemporaryFiles(DefaultFolder());
     if (!temporary.empty()) std::cout << "left beside our files:" << Listing(temporary) << "\n";
     ExpectThePackageInstalled(temporary);
-    EXPECT_EQ(FolderEntries(CacheFolder()), std::set<std::wstring>{L"Nemusuzu-" + Version() + L".msi"})
-        << Listing(FolderEntries(CacheFolder()));
+    EXPECT_EQ(FolderEntries(CacheFolder()), CacheEntries()) << Listing(FolderEntries(CacheFolder()));
     EXPECT_TRUE(Bytes(CachedPackage(Version())) == Bytes(Package()));
 }
 
