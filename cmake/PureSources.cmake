@@ -8,8 +8,10 @@ set(NEMUSUZU_PURE_COMMON_SOURCES
   src/common/KRNAnsiText.cpp src/common/KRNAnsiTextCP932.cpp src/common/KRNClass.cpp src/common/KRNException.cpp
   src/common/KRNGlobalVars.cpp src/common/KRNMsg.cpp src/common/KRNSharedFunctions.cpp)
 set(NEMUSUZU_PURE_ABOUT_SOURCES src/about/VersionText.cpp)
+set(NEMUSUZU_PURE_SETUPFRONT_SOURCES src/setupfront/SetupCommandLine.cpp)
 set(NEMUSUZU_PURE_SOURCES
-  ${NEMUSUZU_PURE_RUNTIME_SOURCES} ${NEMUSUZU_PURE_COMMON_SOURCES} ${NEMUSUZU_PURE_ABOUT_SOURCES})
+  ${NEMUSUZU_PURE_RUNTIME_SOURCES} ${NEMUSUZU_PURE_COMMON_SOURCES} ${NEMUSUZU_PURE_ABOUT_SOURCES}
+  ${NEMUSUZU_PURE_SETUPFRONT_SOURCES})
 
 # The unit tests of that code, which need no windows either: the Windows
 # build runs them under Wine with the rest of their layer's tests, the
@@ -21,6 +23,7 @@ set(NEMUSUZU_PURE_COMMON_TESTS
   tests/unit/common/CommonTestSupport.cpp tests/unit/common/KRNExceptionTest.cpp tests/unit/common/KRNMsgTest.cpp
   tests/unit/common/KExceptionMsgTest.cpp tests/unit/common/TextRoutinesTest.cpp)
 set(NEMUSUZU_PURE_ABOUT_TESTS tests/unit/about/VersionTextTest.cpp)
+set(NEMUSUZU_PURE_SETUPFRONT_TESTS tests/unit/setupfront/SetupCommandLineTest.cpp)
 
 # Sets out_var to the pure sources (or tests) of one layer as full paths.
 function(nemusuzu_pure_sources out_var layer_list)

@@ -1,7 +1,7 @@
 # Sourced after common.sh by the native commands: the clang build of the code
 # that needs no windows (tests/native) and its fuzz targets (tests/fuzz).
 NATIVE_DIR="$BUILD_DIR/native"
-FUZZ_TARGETS=(command_line_fuzz text_routines_fuzz)
+FUZZ_TARGETS=(command_line_fuzz text_routines_fuzz setup_command_line_fuzz)
 
 build_native() {
   step "configuring and building the native sanitizer build in $NATIVE_DIR"

@@ -2,7 +2,24 @@
 # Installs what is missing, builds everything and times Nemusuzu.exe against
 # the least programs that do the same job, under Wine. Prints one table.
 # Usage: run-benchmark.sh [runs]   (default 10)
+#        run-benchmark.sh --setup [rounds]   (default 8): the setup program's
+#        silent install against the least front and msiexec itself
+#        (tests/bench/run-setup-benchmark.sh); the program's figures are
+#        left alone.
 . "$(dirname "$0")/common.sh"
+if [ "${1:-}" = --setup ]; then
+  rounds=${2:-8}
+  need_whole_number_above_0 rounds "$rounds"
+  step "installing what is missing"
+  "$ROOT/scripts/install-deps.sh"
+  build_all nemusuzu_setup bench_least_front
+  if [ -z "${DISPLAY:-}" ]; then start_display_and_wine; else start_wine; fi
+  if runs_under_qemu; then how="32-bit Wine under qemu-user"; else how="native 32-bit Wine"; fi
+  step "setup benchmark: $rounds rounds (DISPLAY=$DISPLAY)"
+  echo "machine: $(wine --version 2>/dev/null), $how, $(nproc) cores, load average$(uptime | sed 's/.*load average//')"
+  bash "$ROOT/tests/bench/run-setup-benchmark.sh" "$rounds"
+  exit
+fi
 runs=${1:-10}
 need_whole_number_above_0 runs "$runs"
 [ "$runs" -ge 10 ] || echo "note: fewer than 10 runs give a quick look only; the medians are meant for 10 or more"

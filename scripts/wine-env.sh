@@ -116,13 +116,14 @@ use_prefix_at_dpi() {
   copy_prefix_with_value "$base" 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD "$1"
 }
 
-# Makes WINEPREFIX a fresh copy of the prepared prefix BASE, for one run that
-# changes it. Wine's own DLLs (a gigabyte that nothing here writes) are hard
-# links to the base's; every other file is a copy.
+# Makes WINEPREFIX a fresh copy of the prepared prefix BASE (the build's, or
+# a copy of it with one value set), for one run that changes it. Wine's own
+# DLLs (a gigabyte that nothing here writes) are hard links to the base's;
+# every other file is a copy.
 # Usage: copy_prefix BASE
 copy_prefix() {
   local base=$1
-  [ -f "$base/.nemusuzu-ready" ] || { echo "no prepared Wine prefix at $base" >&2; return 1; }
+  [ -f "$base/.nemusuzu-ready" ] || [ -f "$base/.copy-ready" ] || { echo "no prepared Wine prefix at $base" >&2; return 1; }
   rm -rf "$WINEPREFIX"
   cp -al "$base" "$WINEPREFIX"
   find "$WINEPREFIX" -type f ! -path "$WINEPREFIX/drive_c/windows/system32/*" \

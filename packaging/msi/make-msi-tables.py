@@ -92,7 +92,8 @@ def folder_tables(product, taken):
     f = product.facts
     t = {}
     # The data folder (dataFolder, under the all-users application data)
-    # holds the package cache that the setup program fills.
+    # holds the package cache: the setup program's copy, and the package's
+    # own in a folder of its package code (copy_tables).
     data_dirs, parent = [], "CommonAppDataFolder"
     for n, part in enumerate(f["dataFolder"].split("\\"), start=1):
         data_dirs.append(dict(Directory="DATAFOLDER%d" % n, Directory_Parent=parent,
@@ -135,7 +136,7 @@ def folder_tables(product, taken):
     t["RemoveFile"] = [
         dict(FileKey="RF_InstallFolder", Component_="C_MakerFolder", DirProperty="INSTALLDIR", InstallMode=2),
         dict(FileKey="RF_MakerFolder", Component_="C_MakerFolder", DirProperty="KIRNAVO", InstallMode=2),
-        dict(FileKey="RF_CachedPackage", Component_="C_MakerFolder", FileName=product.cached_package,
+        dict(FileKey="RF_CachedPackage", Component_="C_MakerFolder", FileName=short_name(product.cached_package, taken),
              DirProperty="PACKAGECACHE", InstallMode=2),
     ] + [dict(FileKey="RF_" + d["Directory"], Component_="C_MakerFolder", DirProperty=d["Directory"], InstallMode=2)
          # The deepest first: Wine takes the rows in the order written, and
@@ -171,13 +172,14 @@ def choice_tables(product):
     the choices (the folder, the desktop shortcut) for the next version."""
     f = product.facts
     own_key = f["registryKey"]
-    program_key = file_key(f["programFile"])
     t = {}
     # Components without files: each has a registry value of its own as key
-    # path. Root -1 is HKLM in a per-machine install; the shortcuts' key paths
-    # are of that kind, as Windows Installer wants for shortcuts (ICE38, ICE43).
+    # path. A shortcut's component is keyed to a value under HKCU (root 1),
+    # as ICE38 and ICE43 ask and ICE57 allows beside per-user data (root -1
+    # would be "either"); everything else is the machine's (root 2).
     t["Component"] = [
-        # The maker's folder, the remembered folder and the package cache.
+        # The maker's folder, the remembered choices and the package cache:
+        # in every install, so the choices are written whatever they are.
         dict(Component="C_MakerFolder", ComponentId=product.component_code("maker folder"), Directory_="KIRNAVO",
              Attributes=4, KeyPath="R_MakerFolder"),
         dict(Component="C_StartMenuShortcut", ComponentId=product.component_code("start menu shortcut"),
@@ -192,11 +194,15 @@ def choice_tables(product):
              KeyPath="R_DesktopShortcut"),
     ]
     shortcut = "NEMUSUZU|" + f["shortcutName"]
+    # The program by its folder and name, not [#file]: that would name
+    # another component's file (ICE69). The program's component is local
+    # only, so the path does not change under the shortcut (ICE67).
+    program = "[INSTALLDIR]" + f["programFile"]
     t["Shortcut"] = [
         dict(Shortcut="S_StartMenu", Directory_="ProgramMenuFolder", Name=shortcut, Component_="C_StartMenuShortcut",
-             Target="[#%s]" % program_key, WkDir="INSTALLDIR"),
+             Target=program, WkDir="INSTALLDIR"),
         dict(Shortcut="S_Desktop", Directory_="DesktopFolder", Name=shortcut, Component_="C_DesktopShortcut",
-             Target="[#%s]" % program_key, WkDir="INSTALLDIR"),
+             Target=program, WkDir="INSTALLDIR"),
     ]
 
     # Strings, read back by AppSearch as they were written (a DWORD would
@@ -206,9 +212,13 @@ def choice_tables(product):
              Component_="C_MakerFolder"),
         dict(Registry="R_InstallFolder", Root=2, Key=own_key, Name="InstallFolder", Value="[INSTALLDIR]",
              Component_="C_MakerFolder"),
-        dict(Registry="R_StartMenuShortcut", Root=-1, Key=own_key, Name="StartMenuShortcut", Value="1",
+        # The choice as made, "1" or "0" (NoDesktopShortcut).
+        dict(Registry="R_DesktopChoice", Root=2, Key=own_key, Name="DesktopShortcut", Value="[DESKTOP_SHORTCUT]",
+             Component_="C_MakerFolder"),
+        # The shortcuts' key paths, in the installing user's HKCU.
+        dict(Registry="R_StartMenuShortcut", Root=1, Key=own_key, Name="StartMenuShortcut", Value="1",
              Component_="C_StartMenuShortcut"),
-        dict(Registry="R_DesktopShortcut", Root=-1, Key=own_key, Name="DesktopShortcut", Value="1",
+        dict(Registry="R_DesktopShortcut", Root=1, Key=own_key, Name="DesktopShortcut", Value="1",
              Component_="C_DesktopShortcut"),
     ]
     t["AppSearch"] = [dict(Property="REMEMBERED_FOLDER", Signature_="RememberedFolder"),
@@ -251,6 +261,7 @@ def action_tables():
         "Binary": [dict(Name=ACTIONS, Data=ACTIONS)],
         "CustomAction": [
             dict(Action="RememberDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="1"),
+            dict(Action="NoDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="0"),
             dict(Action="ChooseInstallFolder", Type=1, Source=ACTIONS, Target="ChooseInstallFolder"),
             dict(Action="CheckInstallFolder", Type=1, Source=ACTIONS, Target="CheckInstallFolder"),
             dict(Action="CheckInstallFolderFinal", Type=3073, Source=ACTIONS, Target="CheckInstallFolderFinal"),
@@ -260,12 +271,50 @@ def action_tables():
     }
 
 
+def copy_tables(facts):
+    """The package's own whole copy, a source that lasts whichever channel
+    installed it: in this package code's folder of the package cache, under
+    the name the package was started as, handed to Windows Installer as a
+    source (SOURCELIST, which it reads while the product is not yet
+    installed), and gone with the product."""
+    # 3329 = 1 + 256 (roll-back) + 1024 (deferred) + 2048 (as the service).
+    actions = [
+        dict(Action="SetPackageCopyFolder", Type=51, Source="PackageCopyFolder",
+             Target="[PACKAGECACHE][PackageCode]\\"),
+        dict(Action="PreparePackageCopy", Type=1, Source=ACTIONS, Target="PreparePackageCopy"),
+        dict(Action="SetSourceList", Type=51, Source="SOURCELIST", Target="[PackageCopyFolder]"),
+        dict(Action="SetRemovePackageCopyData", Type=51, Source="RemovePackageCopy",
+             Target="[PackageCopyFolder]|[PackageCode]"),
+        dict(Action="RemovePackageCopy", Type=3073, Source=ACTIONS, Target="RemovePackageCopy"),
+        dict(Action="RollbackPackageCopy", Type=3329, Source=ACTIONS, Target="RollbackPackageCopy"),
+        dict(Action="CopyPackage", Type=3073, Source=ACTIONS, Target="CopyPackage"),
+    ]
+    # A first install or a major upgrade only, from the checked package
+    # (PreparePackageCopy sets PackageCopyChecked): a repair or removal by
+    # product code runs Windows' cached package, which has no cabinet.
+    made = "NOT Installed AND PackageCopyChecked"
+    steps = sequence(
+        ("SetPackageCopyFolder", None, 1020),
+        ("PreparePackageCopy", "NOT Installed", 1030),
+        ("SetSourceList", made, 1040),
+        ("SetRemovePackageCopyData", REMOVING, 1050),
+        # Before RemoveFiles, which then takes the emptied parents.
+        ("RemovePackageCopy", REMOVING, 3300),
+        ("RollbackPackageCopy", made, 4010),
+        ("CopyPackage", made, 4020))
+    return {"CustomAction": actions, "InstallExecuteSequence": steps,
+            # Each level of the copy's folder is made with it, as the
+            # folders of the package's lock are.
+            "Property": [dict(Property="ProtectedFolderSddl", Value=facts["protectedFolderSddl"])]}
+
+
 def sequence_tables():
     """When each action runs, in each of the five sequences."""
     t = {}
     # The command line wins: a remembered choice fills only what it left empty.
     choices = (("FindRelatedProducts", None, 25), ("AppSearch", None, 50),
                ("RememberDesktopShortcut", 'NOT DESKTOP_SHORTCUT AND REMEMBERED_DESKTOP="1"', 60),
+               ("NoDesktopShortcut", "NOT DESKTOP_SHORTCUT", 61),
                ("ChooseInstallFolder", None, 70), ("LaunchConditions", None, 100))
     costing = (("CostInitialize", None, 800), ("FileCost", None, 900), ("CostFinalize", None, 1000),
                # Removal is never refused.
@@ -342,7 +391,7 @@ def tables_for(product, files):
     installed = file_tables(product, files, taken)
     # The components in this order: the files', the choices', the folders'.
     t = merged(installed, choice_tables(product), folders, version_tables(product), action_tables(),
-               sequence_tables())
+               sequence_tables(), copy_tables(f))
     t["Feature"] = [dict(Feature="Main", Title=f["shortcutName"], Display=0, Level=1, Directory_="INSTALLDIR",
                          Attributes=0)]
     t["FeatureComponents"] = [dict(Feature_="Main", Component_=c["Component"]) for c in t["Component"]]
@@ -351,7 +400,7 @@ def tables_for(product, files):
     # that change the install, the Upgrade table's, and the remembered ones.
     secure = (["INSTALLDIR", "DESKTOP_SHORTCUT", "NEMUSUZU_NEW_FOLDER"]
               + [u["ActionProperty"] for u in t["Upgrade"]] + [a["Property"] for a in t["AppSearch"]])
-    t["Property"] = [dict(Property=name, Value=value) for name, value in [
+    t["Property"] = t.get("Property", []) + [dict(Property=name, Value=value) for name, value in [
         ("ProductCode", product.product_code),
         ("UpgradeCode", f["upgradeCode"]),
         ("ProductName", f["productName"]),

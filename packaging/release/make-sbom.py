@@ -6,13 +6,17 @@ each with its version as this machine's packages give it and its licence,
 as NOTICES.txt states them.
 
 Usage: make-sbom.py OUT.spdx.json FACTS.json EPOCH ROLE=PATH...
-ROLE is program, actions (the package's custom-action DLL), zip, msi or
-setup, each once. EPOCH (seconds) is the sources' time: the
+ROLE is program, actions (the package's custom-action DLL), front (the
+setup program's NSIS plug-in), zip, msi or setup, each once. The NSIS
+plug-in DLLs are read from the setup program itself (whichever header
+pulled them in). EPOCH (seconds) is the sources' time: the
 document's creation time, so that two builds of one commit are identical.
 Standard library only.
 """
 import hashlib
 import json
+import lzma
+import re
 import subprocess
 import sys
 import time
@@ -37,6 +41,12 @@ NSIS_STUB = {
     "license": "Zlib AND LicenseRef-NSIS-LZMA-CPL-exception", "supplier": "Organization: NSIS Contributors",
     "home": "https://nsis.sourceforge.io/",
 }
+# NSIS's own plug-ins, by their file names, as NSIS's licence covers them
+# (zlib/libpng, "with the exception of the compression modules"). A plug-in
+# found in the setup program that is neither here nor ours stops the build.
+NSIS_PLUGINS_DIR = Path("/usr/share/nsis/Plugins/x86-unicode")
+NSIS_PLUGIN_LICENSES = {"System.dll": "Zlib", "nsDialogs.dll": "Zlib"}
+FRONT_PLUGIN = "NemusuzuSetupFront.dll"
 EXTRACTED_LICENSES = [
     {"licenseId": "LicenseRef-MinGW-w64-other-permissive", "name": "MinGW-w64 runtime: other permissive licences",
      "extractedText": "Parts of the MinGW-w64 runtime are in the public domain or under other permissive "
@@ -51,17 +61,45 @@ EXTRACTED_LICENSES = [
 ]
 # What each shipped file carries: the parts of others linked in, and the
 # shipped files inside it.
-LINKED = {"program": [GCC_RUNTIME, MINGW_RUNTIME], "actions": [GCC_RUNTIME, MINGW_RUNTIME], "setup": [NSIS_STUB]}
-INSIDE = {"zip": ["program"], "msi": ["program", "actions"], "setup": ["msi"]}
-PURPOSE = {"program": "APPLICATION", "actions": "LIBRARY", "zip": "ARCHIVE", "msi": "INSTALL", "setup": "INSTALL"}
+LINKED = {"program": [GCC_RUNTIME, MINGW_RUNTIME], "actions": [GCC_RUNTIME, MINGW_RUNTIME],
+          "front": [GCC_RUNTIME, MINGW_RUNTIME], "setup": [NSIS_STUB]}
+INSIDE = {"zip": ["program"], "msi": ["program", "actions"], "setup": ["msi", "front"]}
+PURPOSE = {"program": "APPLICATION", "actions": "LIBRARY", "front": "LIBRARY", "zip": "ARCHIVE", "msi": "INSTALL",
+           "setup": "INSTALL"}
 DESCRIPTION = {
     "program": "the program",
     "actions": "the Windows Installer package's custom actions",
+    "front": "the setup program's NSIS plug-in",
     "zip": "the program with its guide and notices, as a zip",
     "msi": "the Windows Installer package",
     "setup": "the setup program (the package's Japanese front)",
 }
-REQUIRED_ROLES = ("program", "actions", "zip", "msi", "setup")
+REQUIRED_ROLES = ("program", "actions", "front", "zip", "msi", "setup")
+
+
+def setup_plugins(path):
+    """The plug-in DLLs that an NSIS setup program carries, by file name:
+    NSIS's own (in its plug-in folder) and ours. Read from its data, which
+    makensis compresses whole with LZMA (SetCompressor /SOLID lzma): after
+    the first header (flags, 0xDEADBEEF, "NullsoftInst", two lengths) come
+    LZMA's five property bytes and the raw stream; each plug-in is named
+    there in UTF-16 as "$PLUGINSDIR\\name.dll"."""
+    data = Path(path).read_bytes()
+    at = data.find(b"\xef\xbe\xad\xdeNullsoftInst")
+    if at < 4:
+        sys.exit("make-sbom.py: %s is no NSIS setup program" % path)
+    following = int.from_bytes(data[at + 20:at + 24], "little")
+    props = data[at + 24:at + 29]
+    rest, dict_size = props[0], int.from_bytes(props[1:5], "little")
+    lc, rest = rest % 9, rest // 9
+    lp, pb = rest % 5, rest // 5
+    raw = lzma.LZMADecompressor(format=lzma.FORMAT_RAW, filters=[
+        {"id": lzma.FILTER_LZMA1, "dict_size": dict_size, "lc": lc, "lp": lp, "pb": pb}])
+    # The stream ends 4 bytes before the data's end: the CRC follows it.
+    text = raw.decompress(data[at + 29:at - 4 + following - 4])
+    named = {m.decode("utf-16-le") for m in re.findall(rb"\\\x00((?:[A-Za-z0-9_]\x00){1,60})\.\x00d\x00l\x00l\x00", text)}
+    names = {n + ".dll" for n in named}
+    return sorted(n for n in names if n == FRONT_PLUGIN or (NSIS_PLUGINS_DIR / n).is_file())
 
 
 def debian_version(package):
@@ -107,6 +145,26 @@ def main(argv):
             if inner in files:
                 relationships.append({"spdxElementId": ref(role), "relationshipType": "CONTAINS",
                                       "relatedSpdxElement": ref(inner)})
+    plugins = setup_plugins(files["setup"])
+    if FRONT_PLUGIN not in plugins:
+        sys.exit("make-sbom.py: the setup program carries no %s" % FRONT_PLUGIN)
+    for name in plugins:
+        if name == FRONT_PLUGIN:
+            continue
+        if name not in NSIS_PLUGIN_LICENSES:
+            sys.exit("make-sbom.py: no licence known for NSIS's plug-in %s in the setup program" % name)
+        part_id = "nsis-plugin-" + name[:-4].lower()
+        packages.append({
+            "SPDXID": "SPDXRef-Part-" + part_id, "name": "NSIS plug-in %s" % name, "packageFileName": name,
+            "versionInfo": debian_version("nsis"), "supplier": NSIS_STUB["supplier"],
+            "downloadLocation": "NOASSERTION", "homepage": NSIS_STUB["home"], "filesAnalyzed": False,
+            "licenseConcluded": NSIS_PLUGIN_LICENSES[name], "licenseDeclared": NSIS_PLUGIN_LICENSES[name],
+            "copyrightText": "NOASSERTION", "primaryPackagePurpose": "LIBRARY",
+            "sourceInfo": "Debian package nsis %s on the build machine (%s)" % (debian_version("nsis"),
+                                                                              NSIS_PLUGINS_DIR / name),
+        })
+        relationships.append({"spdxElementId": ref("setup"), "relationshipType": "CONTAINS",
+                              "relatedSpdxElement": "SPDXRef-Part-" + part_id})
     parts = {}
     for role in files:
         for part in LINKED.get(role, []):

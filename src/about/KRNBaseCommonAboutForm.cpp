@@ -70,6 +70,8 @@ T_KRNBaseCommonAboutForm::T_KRNBaseCommonAboutForm(TComponent* owner) : TForm(ow
         if (*row.caption) control->SetCaption(row.caption);
     }
     LayOut();
+    // The memo has no visible label; assistive tools read this name for it.
+    memAppendix->SetAccessibleName("付記");
 
     // The buttons form their own group, so the arrow keys stay on them.
     btnClose->SetGroupStart(true);

@@ -7,3 +7,5 @@ __attribute__((noinline)) Exception::Exception(AnsiString message)
 }
 
 __attribute__((noinline)) Exception::Exception() : address_(__builtin_return_address(0)) {}
+
+Exception::~Exception() = default;

@@ -8,7 +8,9 @@
 class Exception : public std::exception {
 public:
     explicit Exception(AnsiString message);
-    ~Exception() override = default;
+    // Out of line: the class's vtable, type information and destructor are
+    // then made once, here, not in every source that raises or catches one.
+    ~Exception() override;
 
     const AnsiString& Message() const noexcept { return message_; }
     // Nothing in this program reads it; a host with a help file may.

@@ -4,7 +4,9 @@
 #include <typeinfo>
 #include "Exception.h"
 #include "Modules.h"
+#include "ProcessorFault.h"
 #include "TypeName.h"
+#include "Units.h"
 #include "Win32Text.h"
 
 namespace {
@@ -75,6 +77,12 @@ void __verbose_terminate_handler()
     if (const std::exception_ptr current = std::current_exception()) {
         try {
             std::rethrow_exception(current);
+        } catch (const EExternal& fault) {
+            // A processor fault raised as an error that met a frame it may
+            // not leave (a destructor, a callback of Windows') ends as an
+            // unhandled fault does, the units too.
+            ShowLastResortReport(fault);
+            Halt(1);
         } catch (const std::exception& error) {
             ShowLastResortReport(error);
         } catch (...) {

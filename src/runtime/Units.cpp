@@ -1,5 +1,6 @@
 #include "Units.h"
 #include <windows.h>
+#include "ProcessorFault.h"
 
 namespace {
 std::span<const UnitEntry> gUnits;
@@ -18,6 +19,9 @@ void InitializeUnits(std::span<const UnitEntry> units)
 
 void FinalizeUnits() noexcept
 {
+    // A unit's exit that faults ends the program: the catch below would
+    // swallow the error.
+    gUnitsEnding = true;
     while (gStarted > 0) {
         const UnitEntry& unit = gUnits[--gStarted];
         if (!unit.finalize) continue;

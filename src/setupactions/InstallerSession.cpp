@@ -43,12 +43,6 @@ std::wstring ReadString(MSIHANDLE session, std::wstring_view what, Get get)
     return {};
 }
 
-std::wstring RecordString(MSIHANDLE session, MSIHANDLE record, UINT field, std::wstring_view what)
-{
-    return ReadString(session, what,
-                      [&](wchar_t* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); });
-}
-
 // "SHORT~1.EXE|Long name.exe": the long name is the one in the folder.
 std::wstring LongName(const std::wstring& fileName)
 {
@@ -57,6 +51,13 @@ std::wstring LongName(const std::wstring& fileName)
 }
 
 }  // namespace
+
+std::wstring RecordString(MSIHANDLE session, MSIHANDLE record, UINT field, std::wstring_view what)
+{
+    return ReadString(session, what,
+                      [&](wchar_t* buffer, DWORD* length) { return MsiRecordGetStringW(record, field, buffer, length); });
+}
+
 
 std::wstring Property(MSIHANDLE session, const wchar_t* name)
 {

@@ -18,6 +18,10 @@ void SetProperty(MSIHANDLE session, const wchar_t* name, std::wstring_view value
 // before, and when it cannot be read, which the log then says.
 std::wstring TargetPath(MSIHANDLE session, const wchar_t* folder);
 
+// A field of a record as text; empty when unset, and when it cannot be
+// read, which the log then says (naming `what`).
+std::wstring RecordString(MSIHANDLE session, MSIHANDLE record, UINT field, std::wstring_view what);
+
 // A line in the log.
 void Log(MSIHANDLE session, std::wstring_view text);
 // A line in the log that the user interface also shows as the package's error.

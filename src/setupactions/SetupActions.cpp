@@ -10,6 +10,7 @@
 #include "FolderCheck.h"
 #include "FolderFacts.h"
 #include "FolderRules.h"
+#include "EntryPoint.h"
 #include "InstallerSession.h"
 
 using folder_rules::Verdict;
@@ -62,22 +63,6 @@ void Refuse(MSIHANDLE session, Verdict verdict, const std::wstring& folder, cons
                 installer::ForMessage(detail);
     text += L" 何も変更していません。";
     installer::ShowError(session, text);
-}
-
-// Runs an entry point's body; whatever it throws ends in the log and in
-// `onError`, never in the caller.
-template <class Body>
-UINT Guarded(MSIHANDLE session, const wchar_t* name, UINT onError, Body body) noexcept
-{
-    try {
-        return body();
-    } catch (...) {
-        try {
-            installer::Log(session, std::wstring(name) + L": 予期しないエラーで中断しました。");
-        } catch (...) {
-        }
-        return onError;
-    }
 }
 
 std::wstring FolderOf(const std::wstring& keyPath)
@@ -242,7 +227,7 @@ std::wstring Listed(const std::vector<std::wstring>& folders)
 extern "C" UINT __stdcall ChooseInstallFolder(MSIHANDLE session) noexcept
 {
     // Never fails: a folder that cannot be taken leaves the default standing.
-    return Guarded(session, L"ChooseInstallFolder", ERROR_SUCCESS, [&]() -> UINT {
+    return installer::Guarded(session, L"ChooseInstallFolder", ERROR_SUCCESS, [&]() -> UINT {
         std::vector<installer::OurFile> files = installer::ReadOurFiles(session);
         const installer::OurFile* program = ProgramFile(files);
         if (!program) {
@@ -293,7 +278,7 @@ extern "C" UINT __stdcall ChooseInstallFolder(MSIHANDLE session) noexcept
 
 extern "C" UINT __stdcall CheckInstallFolder(MSIHANDLE session) noexcept
 {
-    return Guarded(session, L"CheckInstallFolder", ERROR_INSTALL_FAILURE, [&]() -> UINT {
+    return installer::Guarded(session, L"CheckInstallFolder", ERROR_INSTALL_FAILURE, [&]() -> UINT {
         std::wstring folder = installer::TargetPath(session, L"INSTALLDIR");
         std::vector<installer::OurFile> files = installer::ReadOurFiles(session);
         if (IsRemoval(session)) {
@@ -364,7 +349,7 @@ static std::vector<std::wstring> DeferredFields(MSIHANDLE session, const std::ws
 
 extern "C" UINT __stdcall CheckInstallFolderFinal(MSIHANDLE session) noexcept
 {
-    return Guarded(session, L"CheckInstallFolderFinal", ERROR_INSTALL_FAILURE, [&]() -> UINT {
+    return installer::Guarded(session, L"CheckInstallFolderFinal", ERROR_INSTALL_FAILURE, [&]() -> UINT {
         const std::vector<std::wstring> data = DeferredFields(session, L"CheckInstallFolderFinal");
         if (data.empty()) return ERROR_SUCCESS;
         const std::wstring& folder = data[0];
@@ -383,7 +368,7 @@ extern "C" UINT __stdcall CheckInstallFolderFinal(MSIHANDLE session) noexcept
 
 extern "C" UINT __stdcall QueueFilesInUse(MSIHANDLE session) noexcept
 {
-    return Guarded(session, L"QueueFilesInUse", ERROR_INSTALL_FAILURE, [&]() -> UINT {
+    return installer::Guarded(session, L"QueueFilesInUse", ERROR_INSTALL_FAILURE, [&]() -> UINT {
         const std::vector<std::wstring> data = DeferredFields(session, L"QueueFilesInUse");
         if (data.empty()) return ERROR_SUCCESS;
         std::wstring folder = WithSeparator(data[0]);
@@ -425,7 +410,7 @@ extern "C" UINT __stdcall QueueFilesInUse(MSIHANDLE session) noexcept
 // other entry stays as it was, character for character.
 extern "C" UINT __stdcall ClearQueuedDeletes(MSIHANDLE session) noexcept
 {
-    return Guarded(session, L"ClearQueuedDeletes", ERROR_INSTALL_FAILURE, [&]() -> UINT {
+    return installer::Guarded(session, L"ClearQueuedDeletes", ERROR_INSTALL_FAILURE, [&]() -> UINT {
         const std::vector<std::wstring> data = DeferredFields(session, L"ClearQueuedDeletes");
         if (data.size() < 2) return ERROR_SUCCESS;
         std::vector<std::wstring> ours;

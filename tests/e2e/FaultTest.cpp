@@ -1,5 +1,5 @@
 // The fault paths as the user meets them: an error that escapes the program
-// body and an error in a dialog's show handler.
+// body, an error in a dialog's show handler, and processor faults in both.
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -104,22 +104,35 @@ struct EscapeCase {
     const char* kind;
     const wchar_t* className;
     const wchar_t* message;
-    // An error of the Exception family records where it was raised; the
-    // library's own errors record nothing, which shows as 0.
-    bool addressInProgram;
+    // The module whose code holds the address: an error of the Exception
+    // family records where it was raised, a fault where it happened; the
+    // library's own errors record nothing, which shows as 0 (null here).
+    const wchar_t* codeOf;
     bool processorFault = false;
+    // The fault comes when "About ..." is pressed in the question.
+    bool inHandler = false;
 };
 
 void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.kind; }
 
+constexpr wchar_t kProbe[] = L"\\fault_probe.exe";
+constexpr wchar_t kWriteToNull[] = L"アドレス 00000000 への書き込みでアクセス違反が発生しました";
+
 const EscapeCase kEscapeCases[] = {
-    {"Exception", L"Exception", L"プローブの本体が失敗しました", true},
-    {"EKInternalError", L"EKInternalError", L"内部エラーです", true},
-    {"bad_alloc", L"bad_alloc", L"std::bad_alloc", false},
+    {"Exception", L"Exception", L"プローブの本体が失敗しました", kProbe},
+    {"EKInternalError", L"EKInternalError", L"内部エラーです", kProbe},
+    {"bad_alloc", L"bad_alloc", L"std::bad_alloc", nullptr},
     // Processor faults take the same way, as errors of the run-time library
     // raised at the faulting instruction.
-    {"access_violation", L"EAccessViolation", L"アドレス 00000000 への書き込みでアクセス違反が発生しました", true, true},
-    {"divide_by_zero", L"EDivByZero", L"0 で除算しました", true, true},
+    {"access_violation", L"EAccessViolation", kWriteToNull, kProbe, true},
+    {"divide_by_zero", L"EDivByZero", L"0 で除算しました", kProbe, true},
+    // So do faults in a dialog's handler that no error can stand for: in
+    // code built without -fnon-call-exceptions, and in Windows' own code;
+    // and one raised in a routine that may not throw, through std::terminate.
+    {"click_unraised_access_violation", L"EAccessViolation", kWriteToNull, kProbe, true, true},
+    {"click_bad_pointer_to_windows", L"EAccessViolation", L"アドレス 00000010 への書き込みでアクセス違反が発生しました",
+     L"\\user32.dll", true, true},
+    {"click_access_violation_in_noexcept", L"EAccessViolation", kWriteToNull, kProbe, true, true},
 };
 
 // Runs the probe with its marker log.
@@ -133,7 +146,18 @@ protected:
         this->app.StartWithArguments(std::wstring(kind.begin(), kind.end()) + L" \"" + log.Path() + L"\"", probe);
     }
 
+    // Waits for the probe's question and presses its "About ...".
+    void PressAboutInTheQuestion()
+    {
+        question = this->app.WaitForDialog();
+        ASSERT_NE(question, nullptr) << "no question; running: " << this->app.Running();
+        Press(question, kShiftTab);
+        ASSERT_NO_FATAL_FAILURE(this->ExpectFocusOn(question, kAbout));
+        Press(question, kEnter);
+    }
+
     TempFile log;
+    HWND question = nullptr;
 };
 
 using LastResortTest = ProbeTestBase<::testing::TestWithParam<EscapeCase>>;
@@ -143,6 +167,9 @@ TEST_P(LastResortTest, ReportsTheErrorThenEndsTheUnitsInReverseWithCodeOne)
 {
     const EscapeCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartProbe(c.kind));
+    if (c.inHandler) {
+        ASSERT_NO_FATAL_FAILURE(PressAboutInTheQuestion());
+    }
     HWND box = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (box = VisibleMessageBox(app)) != nullptr || !app.Running(); }) && box)
         << "no error box; running: " << app.Running();
@@ -170,10 +197,11 @@ TEST_P(LastResortTest, ReportsTheErrorThenEndsTheUnitsInReverseWithCodeOne)
     ASSERT_EQ(address.size(), 8u) << Printable(text);
     for (wchar_t digit : address) EXPECT_TRUE(std::iswxdigit(digit) && !std::iswlower(digit)) << Printable(address);
     const UINT_PTR at = std::wcstoul(address.c_str(), nullptr, 16);
-    if (c.addressInProgram) {
+    if (c.codeOf) {
         std::string found;
-        EXPECT_TRUE(InCodeOf(app.Process(), at, L"\\fault_probe.exe", found))
-            << "the address is not in the probe's code: " << Printable(address) << ": " << found;
+        EXPECT_TRUE(InCodeOf(app.Process(), at, c.codeOf, found))
+            << "the address is not in the code of " << Printable(c.codeOf) << ": " << Printable(address) << ": "
+            << found;
     } else {
         EXPECT_EQ(at, 0u);
     }
@@ -195,6 +223,89 @@ TEST_P(LastResortTest, ReportsTheErrorThenEndsTheUnitsInReverseWithCodeOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, LastResortTest, ::testing::ValuesIn(kEscapeCases),
+                         [](const auto& info) { return std::string(info.param.kind); });
+
+// A processor fault while the question or the About box handles input, in
+// code built with -fnon-call-exceptions, is raised as an error there: the
+// class library's error box reports it, and the dialog stays.
+struct HandlerFaultCase {
+    const char* kind;
+    const wchar_t* message;
+    bool inShowHandler = false;
+};
+
+void PrintTo(const HandlerFaultCase& c, std::ostream* out) { *out << c.kind; }
+
+const HandlerFaultCase kHandlerFaultCases[] = {
+    {"click_access_violation", kWriteToNull},
+    {"click_divide_by_zero", L"0 で除算しました"},
+    // Within a system call that the handler makes: SendMessageW hands the
+    // dialog a click that faults.
+    {"sent_click_access_violation", kWriteToNull},
+    // The About box is shown anyway, filled.
+    {"show_access_violation", kWriteToNull, true},
+};
+
+using HandlerFaultTest = ProbeTestBase<::testing::TestWithParam<HandlerFaultCase>>;
+
+TEST_P(HandlerFaultTest, ErrorBoxThenTheDialogStaysAndAnswersAsBefore)
+{
+    const HandlerFaultCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartProbe(c.kind));
+    ASSERT_NO_FATAL_FAILURE(PressAboutInTheQuestion());
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = VisibleMessageBox(app)) != nullptr || !app.Running(); }) && box)
+        << "no error box; running: " << app.Running();
+    const std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
+    // Under qemu-user the fault arrives as another exception (see
+    // LastResortTest), which is not raised: the program ends as after any
+    // fault that is not.
+    const std::wstring external = L"外部例外 ";
+    const size_t told = text.find(external);
+    if (!Environment(L"NEMUSUZU_UNDER_QEMU").empty() && WindowText(box) == L"エラー" && told != std::wstring::npos) {
+        std::printf("[ known qemu-user limit ] %s arrived as exception %s, not raised: the last-resort report\n",
+                    c.kind, Printable(text.substr(told + external.size(), 8)).c_str());
+        Press(box, kEnter);
+        ASSERT_TRUE(app.WaitForExit()) << "the probe still runs after the report";
+        EXPECT_EQ(app.ExitCode(), 1u);
+        return;
+    }
+    EXPECT_EQ(WindowText(box), kApplicationTitle);
+    // The error box adds the full stop.
+    EXPECT_EQ(text, std::wstring(c.message) + L".") << Printable(text);
+    HWND icon = IconControl(box);
+    ASSERT_NE(icon, nullptr) << "no icon in the error box";
+    int differing = 0;
+    EXPECT_TRUE(WaitForSystemIcon(WindowRect(icon), IDI_HAND, differing))
+        << differing << " pixels differ from IDI_HAND";
+    Press(box, kEnter);
+
+    if (c.inShowHandler) {
+        HWND about = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return !VisibleMessageBox(app) && (about = AboutBox(question)) != nullptr; }))
+            << "the About box did not come after the report: " << DialogState(question);
+        EXPECT_EQ(WindowText(about), kApplicationTitle + L" のバージョン情報");
+        ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(about, kClose));
+        Press(about, kEnter);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBackWithFocusOnAbout(question));
+
+    // Y gives Yes, N and Escape No, each time the question is shown again.
+    for (const Key& key : {Key{'Y'}, Key{'N'}, kEscape}) {
+        const int focusAway = app.FocusEventsOutside(question);
+        Press(question, key);
+        ASSERT_TRUE(key.vk == VK_ESCAPE || WaitForShownAgain(question, focusAway))
+            << "not shown again after " << KeyName(key) << ": " << DialogState(question);
+    }
+    ASSERT_TRUE(app.WaitForExit()) << "the probe still runs";
+    EXPECT_EQ(app.ExitCode(), 0u);
+    EXPECT_EQ(log.Lines(), Joined(kStartLines, std::string("body ") + c.kind,
+                                  Joined({"answer 6", "answer 7"}, "answer 7", kEndLines)))
+        << Listed(log.Lines());
+    EXPECT_TRUE(app.LogOffRequests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HandlerFaultTest, ::testing::ValuesIn(kHandlerFaultCases),
                          [](const auto& info) { return std::string(info.param.kind); });
 
 // The control: a body that returns ends the same units the same way, with

@@ -84,6 +84,25 @@ protected:
                       << ", default frame on:" << frames << "; " << ActiveWindowState(dialog);
     }
 
+    // Presses `key` and waits until the focus is on the button `caption`
+    // and a focus event (EVENT_OBJECT_FOCUS) raised after the press names
+    // that button, as an assistive tool that follows the focus sees it.
+    void PressAndFollowFocus(HWND dialog, const Key& key, const std::wstring& caption)
+    {
+        HWND expected = ButtonWithText(dialog, caption);
+        ASSERT_NE(expected, nullptr) << "no button " << Printable(caption);
+        const size_t before = app.Events().size();
+        ASSERT_NO_FATAL_FAILURE(Press(dialog, key));
+        ASSERT_NO_FATAL_FAILURE(ExpectFocusOn(dialog, caption)) << "after " << KeyName(key);
+        auto raised = [&] {
+            const std::vector<WinEvent>& events = app.Events();
+            for (size_t i = before; i < events.size(); ++i)
+                if (events[i].event == EVENT_OBJECT_FOCUS && events[i].window == expected) return true;
+            return false;
+        };
+        EXPECT_TRUE(WaitUntil(raised)) << "no focus event for " << Printable(caption) << " after " << KeyName(key);
+    }
+
     // Which window the dialog's thread holds active, for failure messages.
     static std::string ActiveWindowState(HWND dialog)
     {

@@ -18,9 +18,13 @@ with_dll_overrides "wineboot.exe=d${NEMUSUZU_E2E_EXTRA_OVERRIDES:+;$NEMUSUZU_E2E
 
 # Only these calls go into the relay trace. ShowWindow tells which dialog the
 # program showed when: Wine raises no focus event when a re-shown dialog
-# takes its kept focus back.
+# takes its kept focus back. A group may add calls of its own in
+# NEMUSUZU_E2E_EXTRA_RELAY, separated by commas (the settings cases trace
+# SystemParametersInfo); the others keep the trace, and their timing, as
+# they were.
+extra_relay=${NEMUSUZU_E2E_EXTRA_RELAY:-}
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
-  /d 'user32.ExitWindowsEx;shell32.ShellExecuteW;user32.ShowWindow' /f >/dev/null 2>&1
+  /d "user32.ExitWindowsEx;shell32.ShellExecuteW;user32.ShowWindow${extra_relay:+;${extra_relay//,/;}}" /f >/dev/null 2>&1
 
 export NEMUSUZU_E2E_PROGRAM NEMUSUZU_E2E_TRACE
 NEMUSUZU_E2E_PROGRAM=$(winpath "$program")

@@ -1,10 +1,14 @@
 #include "InstallerSupport.h"
+#include <msi.h>
+#include <msiquery.h>
+#include <propidl.h>
 #include <shobjidl.h>
 #include <tlhelp32.h>
 #include <algorithm>
 #include <cwctype>
 #include <fstream>
 #include <iterator>
+#include "MsiHandles.h"
 #include "Win32Handles.h"
 
 namespace e2e {
@@ -285,6 +289,19 @@ DWORD Install(const std::wstring& package, const std::wstring& properties, std::
     return Msiexec(L"/i \"" + package + L"\"" + (properties.empty() ? L"" : L" " + properties), log);
 }
 
+std::wstring PackageCodeOf(const std::wstring& package)
+{
+    UniqueMsiHandle summary;
+    if (MsiGetSummaryInformationW(0, package.c_str(), 0, summary.Receive()) != ERROR_SUCCESS) return L"";
+    UINT type = 0;
+    INT number = 0;
+    FILETIME time{};
+    wchar_t text[64] = L"";
+    DWORD length = 64;
+    MsiSummaryInfoGetPropertyW(summary.Get(), PIDSI_REVNUMBER, &type, &number, &time, text, &length);
+    return text;
+}
+
 std::wstring ReadLog(const std::wstring& path)
 {
     const std::string bytes = Bytes(path);
@@ -325,6 +342,14 @@ void ExpectPackageFilesIn(const std::wstring& folder, const std::set<std::wstrin
     std::set<std::wstring> expected(PackageFiles().begin(), PackageFiles().end());
     expected.insert(besides.begin(), besides.end());
     EXPECT_EQ(FolderEntries(folder), expected) << "in " << Printable(folder) << ":" << Listing(FolderEntries(folder));
+}
+
+void ExpectCodesOfTwoAtOnce(DWORD first, DWORD second)
+{
+    auto succeeded = [](DWORD code) { return code == kMsiSuccess || code == kMsiRebootRequired; };
+    for (const DWORD code : {first, second})
+        EXPECT_TRUE(succeeded(code) || code == kMsiAlreadyRunning || code == kMsiFailure) << code;
+    EXPECT_TRUE(succeeded(first) || succeeded(second)) << first << " and " << second;
 }
 
 std::set<std::wstring> InstallerTemporaryFiles(const std::wstring& folder)

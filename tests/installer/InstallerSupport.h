@@ -114,6 +114,9 @@ std::wstring PackageDesktopShortcut(std::string* which = nullptr);
 DWORD Msiexec(const std::wstring& arguments, std::wstring* log = nullptr);
 DWORD Install(const std::wstring& package, const std::wstring& properties = L"", std::wstring* log = nullptr);
 
+// A package's code: its summary's revision number.
+std::wstring PackageCodeOf(const std::wstring& package);
+
 // A log that msiexec wrote (code page 932), as text.
 std::wstring ReadLog(const std::wstring& path);
 // The lines of `log` that contain `needle`.
@@ -124,6 +127,10 @@ bool LogShowsFailedAction(const std::wstring& log, const std::wstring& action);
 // The package's files in `folder` and nothing else but `besides`, the
 // program with the built bytes.
 void ExpectPackageFilesIn(const std::wstring& folder, const std::set<std::wstring>& besides = {});
+// What two installs at once may end with under Wine 8, which has no install
+// lock and runs both (see the two-at-once cases): each 0, 3010, 1618 or 1603,
+// and at least one of them 0 or 3010.
+void ExpectCodesOfTwoAtOnce(DWORD first, DWORD second);
 // The files in `folder` named as Windows Installer names its temporary
 // files (msiXXXX.tmp): what Wine 8 left beside our files when two installs
 // ran at once (see the two-at-once cases).

@@ -7,6 +7,7 @@
 #include <msi.h>
 #include <sddl.h>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include "Win32Handles.h"
@@ -28,6 +29,9 @@ std::wstring OlderSetupVersion() { return Environment(L"NEMUSUZU_SETUP_OLDER_VER
 std::wstring DataFolder() { return KnownFolder(FOLDERID_ProgramData) + L"\\KIRNAVO\\Nemusuzu"; }
 std::wstring CacheFolder() { return DataFolder() + L"\\Package Cache"; }
 std::wstring CachedPackage(const std::wstring& version) { return CacheFolder() + L"\\Nemusuzu-" + version + L".msi"; }
+// The cache after an install: the setup program's copy, and the folder of
+// the copy that the package keeps of itself (its package code's).
+std::set<std::wstring> CacheEntries() { return {L"Nemusuzu-" + Version() + L".msi", PackageCodeOf(Package())}; }
 std::wstring DefaultLog() { return DataFolder() + L"\\Logs\\Nemusuzu-setup.log"; }
 
 // The access list of Program Files that the cache and log folders get:
@@ -145,8 +149,9 @@ TEST_F(SetupProgramTest, SilentInstallIsThePackagesInstallWithItsCode)
 
     const std::wstring cached = CachedPackage(Version());
     EXPECT_TRUE(Bytes(cached) == Bytes(Package())) << "the cached package differs from the built one";
-    EXPECT_EQ(FolderEntries(CacheFolder()), std::set<std::wstring>{L"Nemusuzu-" + Version() + L".msi"})
-        << Listing(FolderEntries(CacheFolder()));
+    EXPECT_EQ(FolderEntries(CacheFolder()), CacheEntries()) << Listing(FolderEntries(CacheFolder()));
+    const std::wstring own = CacheFolder() + L"\\" + PackageCodeOf(Package()) + L"\\Nemusuzu-" + Version() + L".msi";
+    EXPECT_TRUE(Bytes(own) == Bytes(Package())) << "the package's own copy is not " << Printable(own);
     std::wstring source = InstallSource(ProductCode());
     if (!source.empty() && source.back() == L'\\') source.pop_back();
     EXPECT_PRED2(SamePath, source, CacheFolder()) << "the install ran from " << Printable(source);
@@ -207,8 +212,17 @@ const Refused kRefused[] = {
     {"both desktop switches", L"/S /DESKTOP /NODESKTOP"},
     {"a relative log", L"/S /LOG=setup.log"},
     {"a log with an unclosed quote", L"/S /LOG=\"C:\\Tools\\setup.log"},
+    // msiexec would install and write no log (on Windows it likely ends
+    // with 1622); no folder is made from the command line.
+    {"a log in a folder that does not exist", L"/S /LOG=C:\\Tools\\setup.log"},
+    // Lines that once left a window waiting for an answer: /S is on them.
+    {"/S run into /D=", L"/S/D=C:\\Tools"},
+    {"/S after a tab in the /D= folder", L"/D=C:\\Tools\\a\t/S"},
+    {"/S run into a quoted log", L"/LOG=\"C:\\a b.log\"/S"},
 };
 
+// Each with /S somewhere, so none may show a window: one would stay on the
+// screen until the driver's time-out.
 TEST_F(SetupProgramTest, CommandLineItCannotTakeAsGivenGives1639)
 {
     for (const Refused& refused : kRefused) {
@@ -217,7 +231,9 @@ TEST_F(SetupProgramTest, CommandLineItCannotTakeAsGivenGives1639)
         ExpectNothingInstalled();
         EXPECT_FALSE(Exists(L"C:\\Tools"));
         EXPECT_FALSE(Exists(L"C:\\Tools Two"));
+        EXPECT_FALSE(Exists(L"C:\\a b.log"));
         EXPECT_FALSE(Exists(CacheFolder()));
+        EXPECT_FALSE(Exists(DefaultLog()));
     }
 }
 
@@ -309,10 +325,9 @@ TEST_F(SetupProgramTest, FilesPlantedInOurFoldersAreNotTrusted)
 // with 1618. Beyond that, as with two installs of the package at once (see
 // PackageTest.TwoInstallsAtOnceLeaveOneWholeInstall): on Windows, Windows
 // Installer's _MSIExecute mutex makes the second wait or end with 1618;
-// Wine 8 has none and runs both, which end with 0 and 0, or 0 and 3010 with
-// a Windows Installer temporary file left in the install folder. Held here
-// is what every interleaving leaves: no failure, one whole install, one
-// cached package.
+// Wine 8 has none and runs both, with the codes that test lists. Held here
+// is what every interleaving leaves: one at least succeeded, one whole
+// install, one cached package.
 TEST_F(SetupProgramTest, TwoSetupProgramsAtOnceLeaveOneWholeInstall)
 {
     ChildProgram first, second;
@@ -321,13 +336,11 @@ TEST_F(SetupProgramTest, TwoSetupProgramsAtOnceLeaveOneWholeInstall)
     ASSERT_TRUE(first.WaitForExit(kSetupTimeout));
     ASSERT_TRUE(second.WaitForExit(kSetupTimeout));
     std::cout << "two at once ended with " << first.ExitCode() << " and " << second.ExitCode() << "\n";
-    for (const DWORD code : {first.ExitCode(), second.ExitCode()})
-        EXPECT_TRUE(code == kMsiSuccess || code == kMsiRebootRequired || code == kMsiAlreadyRunning) << code;
+    ExpectCodesOfTwoAtOnce(first.ExitCode(), second.ExitCode());
     const std::set<std::wstring> temporary = InstallerTemporaryFiles(DefaultFolder());
     if (!temporary.empty()) std::cout << "left beside our files:" << Listing(temporary) << "\n";
     ExpectThePackageInstalled(temporary);
-    EXPECT_EQ(FolderEntries(CacheFolder()), std::set<std::wstring>{L"Nemusuzu-" + Version() + L".msi"})
-        << Listing(FolderEntries(CacheFolder()));
+    EXPECT_EQ(FolderEntries(CacheFolder()), CacheEntries()) << Listing(FolderEntries(CacheFolder()));
     EXPECT_TRUE(Bytes(CachedPackage(Version())) == Bytes(Package()));
 }
 
@@ -467,6 +480,266 @@ TEST_F(SetupProgramTest, WizardShowsThePackagesOwnRefusal)
     EXPECT_EQ(setup.ExitCode(), kMsiFailure);
     ExpectNothingInstalled();
     EXPECT_FALSE(Exists(windows + L"\\Nemusuzu.exe"));
+}
+
+// A visible control inside `window` whose text is `text`, or null.
+HWND ControlSaying(HWND window, const std::wstring& text)
+{
+    HWND found = nullptr;
+    std::function<void(HWND)> look = [&](HWND parent) {
+        for (HWND child : ChildWindows(parent)) {
+            if (IsWindowVisible(child) && WindowText(child) == text) found = child;
+            look(child);
+        }
+    };
+    look(window);
+    return found;
+}
+
+LRESULT CheckState(HWND box)
+{
+    DWORD_PTR state = BST_INDETERMINATE;
+    SendMessageTimeoutW(box, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kSetupTimeout, &state);
+    return static_cast<LRESULT>(state);
+}
+
+// From the welcome page to the options page (an upgrade or a reinstall
+// shows no folder page); its desktop box once the page is shown, since the
+// box is set before the page shows it. Null when it does not come.
+HWND OptionsPageBox(const ChildProgram& setup, HWND& wizard)
+{
+    wizard = WaitForWelcomePage(setup);
+    if (!wizard) return nullptr;
+    Press(wizard, kEnter);
+    HWND box = nullptr;
+    WaitUntil([&] { return (box = ControlSaying(wizard, L"デスクトップにショートカットを作る(&D)")) != nullptr; },
+              kSetupTimeout);
+    return box;
+}
+
+// On from the options page: the install, then the finish page (Modern UI
+// goes on to it by itself once the install is done), and the end.
+void InstallFromOptionsPage(ChildProgram& setup, HWND wizard)
+{
+    Press(wizard, kEnter);
+    ASSERT_TRUE(WaitUntil([&] { return Shows(wizard, L"KIRNAVO ねむ鈴 セットアップの完了") && Shows(wizard, L"完了(&F)"); },
+                          kSetupTimeout))
+        << "no finish page";
+    Press(wizard, kEnter);
+    ASSERT_TRUE(setup.WaitForExit(kSetupTimeout));
+}
+
+// A property's value at the end of the install, as the verbose log's list
+// of properties shows it ("Property(S): NAME = VALUE").
+bool LogShowsProperty(const std::wstring& name, const std::wstring& value)
+{
+    const std::wstring wanted = L"Property(S): " + name + L" = " + value;
+    for (std::wstring line : LogLines(ReadLog(DefaultLog()), wanted)) {
+        while (!line.empty() && (line.back() == L'\r' || line.back() == L' ')) line.pop_back();
+        if (line.ends_with(wanted)) return true;
+    }
+    return false;
+}
+
+// The desktop box starts from the choice that the package recorded, never
+// from the desktop's files, and leaving it hands over what it shows: an
+// upgrade whose shortcut a user deleted shows the box ticked and makes the
+// shortcut again; one beside a file of the user's own under that name shows
+// it unticked and hands over 0.
+TEST_F(SetupProgramTest, WizardsDesktopBoxStartsFromTheRecordedChoice)
+{
+    ASSERT_TRUE(Exists(OlderSetup())) << "NEMUSUZU_SETUP_OLDER: " << Printable(OlderSetup());
+    ASSERT_EQ(Run(OlderSetup(), L"/S /DESKTOP"), kMsiSuccess);
+    const std::wstring made = PackageDesktopShortcut();
+    ASSERT_NE(made, L"") << "no desktop shortcut with /DESKTOP";
+    ASSERT_TRUE(DeleteFileW(made.c_str()));
+    {
+        ChildProgram setup;
+        setup.StartWithArguments(L"", CurrentSetup());
+        HWND wizard = nullptr;
+        HWND box = OptionsPageBox(setup, wizard);
+        ASSERT_NE(box, nullptr) << "no options page";
+        EXPECT_EQ(CheckState(box), BST_CHECKED) << "the box followed the desktop's files";
+        ASSERT_NO_FATAL_FAILURE(InstallFromOptionsPage(setup, wizard));
+        EXPECT_EQ(setup.ExitCode(), kMsiSuccess);
+    }
+    EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
+    EXPECT_TRUE(LogShowsProperty(L"DESKTOP_SHORTCUT", L"1"));
+    EXPECT_NE(PackageDesktopShortcut(), L"") << "the upgrade did not make the shortcut again";
+
+    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    ExpectNothingInstalled();
+    ASSERT_EQ(Run(OlderSetup(), L"/S"), kMsiSuccess);
+    // Wine's removal takes the emptied desktop folder with it: the user's
+    // own file goes into one made again.
+    PWSTR desktop = nullptr;
+    const HRESULT found = SHGetKnownFolderPath(FOLDERID_Desktop, KF_FLAG_CREATE, nullptr, &desktop);
+    const std::wstring own = SUCCEEDED(found) ? desktop + (L"\\" + kShortcut) : L"";
+    CoTaskMemFree(desktop);
+    ASSERT_TRUE(SUCCEEDED(found) && own.size() > 3 && own[1] == L':') << "no desktop folder: " << found;
+    const std::string mine = "the user's own file\r\n";
+    {
+        std::ofstream out(own.c_str(), std::ios::binary);
+        out << mine;
+        ASSERT_TRUE(out.good()) << Printable(own);
+    }
+    {
+        ChildProgram setup;
+        setup.StartWithArguments(L"", CurrentSetup());
+        HWND wizard = nullptr;
+        HWND box = OptionsPageBox(setup, wizard);
+        ASSERT_NE(box, nullptr) << "no options page";
+        EXPECT_EQ(CheckState(box), BST_UNCHECKED) << "the box followed the desktop's files";
+        ASSERT_NO_FATAL_FAILURE(InstallFromOptionsPage(setup, wizard));
+        EXPECT_EQ(setup.ExitCode(), kMsiSuccess);
+    }
+    // Nothing remembered: 0 can come only from the box.
+    EXPECT_TRUE(LogShowsProperty(L"DESKTOP_SHORTCUT", L"0")) << "DESKTOP_SHORTCUT=0 not handed over";
+    // The older product's removal inside the upgrade takes a file of that
+    // name from the desktop under Wine 8, which evaluates the desktop
+    // component's condition (true at a removal) again there: the package's
+    // matter, not the box's, so it is recorded.
+    std::cout << "the user's own " << Printable(kShortcut) << " after the upgrade: "
+              << (Bytes(own) == mine ? "kept" : Exists(own) ? "changed" : "removed") << "\n";
+}
+
+// The same version again through the wizard is a reinstall that carries out
+// the box: REINSTALL=ALL REINSTALLMODE=omus with the box's
+// DESKTOP_SHORTCUT, so that Windows evaluates the transitive desktop
+// component's condition again and removes the shortcut.
+TEST_F(SetupProgramTest, SameVersionThroughTheWizardHandsOverTheBox)
+{
+    ASSERT_EQ(Setup(L"/S /DESKTOP"), kMsiSuccess);
+    ASSERT_NE(PackageDesktopShortcut(), L"") << "no desktop shortcut with /DESKTOP";
+    ChildProgram setup;
+    setup.StartWithArguments(L"", CurrentSetup());
+    HWND wizard = nullptr;
+    HWND box = OptionsPageBox(setup, wizard);
+    ASSERT_NE(box, nullptr) << "no options page";
+    EXPECT_EQ(CheckState(box), BST_CHECKED) << "the box did not start from the recorded choice";
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(box, BM_SETCHECK, BST_UNCHECKED, 0, SMTO_ABORTIFHUNG, kSetupTimeout, &ignored);
+    ASSERT_EQ(CheckState(box), BST_UNCHECKED);
+    ASSERT_NO_FATAL_FAILURE(InstallFromOptionsPage(setup, wizard));
+    EXPECT_EQ(setup.ExitCode(), kMsiSuccess);
+    EXPECT_TRUE(LogShowsProperty(L"REINSTALL", L"ALL"));
+    EXPECT_TRUE(LogShowsProperty(L"REINSTALLMODE", L"omus"));
+    // The package remembers 1: 0 can come only from the box.
+    EXPECT_TRUE(LogShowsProperty(L"DESKTOP_SHORTCUT", L"0")) << "DESKTOP_SHORTCUT=0 not handed over";
+    // Wine 8 does not evaluate a transitive component's condition again at
+    // a reinstall (Windows does): what it did is recorded.
+    std::cout << "the same version unticked: the desktop shortcut "
+              << (PackageDesktopShortcut().empty() ? "removed" : "kept") << "\n";
+    ExpectThePackageInstalled();
+}
+
+// Asks run-installer-test.sh for a screenshot named `name`, and waits for
+// it; nothing when the run takes none.
+void Photograph(const std::string& name)
+{
+    const std::wstring ready = Environment(L"NEMUSUZU_SHOT_READY"), taken = Environment(L"NEMUSUZU_SHOT_TAKEN");
+    if (ready.empty()) return;
+    {
+        UniqueKernelHandle mark(CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        WriteFile(mark.Get(), name.data(), static_cast<DWORD>(name.size()), &written, nullptr);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Exists(taken); }, kSetupTimeout)) << "no screenshot taken of " << name;
+    DeleteFileW(ready.c_str());
+    DeleteFileW(taken.c_str());
+}
+
+// The wizard's Back, Next and Cancel buttons, where the wizard's client
+// area holds them, in order and apart. (Whether a label fits its button is
+// measured in-process, in setupfront_tests: a font cannot be read across
+// processes under Wine.)
+void ExpectButtonsInARow(HWND wizard, const std::string& page)
+{
+    RECT client{};
+    GetClientRect(wizard, &client);
+    std::vector<RECT> row;
+    for (int id : {3, IDOK, IDCANCEL}) {
+        HWND button = GetDlgItem(wizard, id);
+        if (!button || !IsWindowVisible(button)) continue;
+        RECT box{};
+        GetWindowRect(button, &box);
+        MapWindowPoints(HWND_DESKTOP, wizard, reinterpret_cast<POINT*>(&box), 2);
+        EXPECT_TRUE(box.left >= 0 && box.right <= client.right) << page << ": button " << id << " outside the wizard";
+        if (!row.empty()) {
+            EXPECT_LE(row.back().right, box.left) << page << ": button " << id << " overlaps";
+        }
+        row.push_back(box);
+    }
+    EXPECT_FALSE(row.empty()) << page;
+}
+
+// Every page up to the install, photographed (build/screenshots/) at the
+// prefix's DPI, then cancelled.
+void WalkThePages(const ChildProgram& setup, const std::string& suffix)
+{
+    HWND wizard = WaitForWelcomePage(setup);
+    ASSERT_NE(wizard, nullptr) << "no welcome page";
+    ExpectButtonsInARow(wizard, "welcome");
+    Photograph("installer-welcome" + suffix);
+    Press(wizard, kEnter);
+    ASSERT_TRUE(WaitUntil([&] { return Shows(wizard, L"インストール先の選択"); }, kSetupTimeout)) << "no folder page";
+    // The space that the package's files take, never 0.0 KB.
+    std::wstring needed;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const std::wstring& text : VisibleTexts(wizard))
+            if (text.starts_with(L"必要容量")) needed = text;
+        return !needed.empty();
+    }, kSetupTimeout)) << "the folder page shows no space needed";
+    EXPECT_EQ(needed.find(L" 0.0 KB"), std::wstring::npos) << Printable(needed);
+    ExpectButtonsInARow(wizard, "folder");
+    Photograph("installer-folder" + suffix);
+    Press(wizard, kEnter);
+    ASSERT_TRUE(WaitUntil([&] { return ControlSaying(wizard, L"デスクトップにショートカットを作る(&D)") != nullptr; },
+                          kSetupTimeout))
+        << "no options page";
+    EXPECT_TRUE(Shows(wizard, L"インストール(&I)"));
+    ExpectButtonsInARow(wizard, "options");
+    Photograph("installer-options" + suffix);
+}
+
+void CancelTheWizard(ChildProgram& setup)
+{
+    for (HWND window : setup.TopLevelWindows())
+        if (IsWindowVisible(window) && ClassName(window) == L"#32770") Press(window, kEscape);
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (question = VisibleMessageBox(setup)) != nullptr; })) << "no question on cancel";
+    Press(question, kEnter);
+    ASSERT_TRUE(setup.WaitForExit(kSetupTimeout));
+    EXPECT_EQ(setup.ExitCode(), kCancelled);
+}
+
+int ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// The pages at 96 DPI and, in a prefix set to it (run-at-dpi.sh), at 144.
+TEST_F(SetupProgramTest, WizardPagesHoldTheirLabels)
+{
+    ASSERT_EQ(ScreenDpi(), 96);
+    ChildProgram setup;
+    setup.StartWithArguments(L"", CurrentSetup());
+    ASSERT_NO_FATAL_FAILURE(WalkThePages(setup, "-96dpi"));
+    ASSERT_NO_FATAL_FAILURE(CancelTheWizard(setup));
+    ExpectNothingInstalled();
+}
+
+TEST_F(SetupProgramTest, WizardPagesHoldTheirLabelsAt144Dpi)
+{
+    ASSERT_EQ(ScreenDpi(), 144) << "not run in a prefix at 144 DPI";
+    ChildProgram setup;
+    setup.StartWithArguments(L"", CurrentSetup());
+    ASSERT_NO_FATAL_FAILURE(WalkThePages(setup, "-144dpi"));
+    ASSERT_NO_FATAL_FAILURE(CancelTheWizard(setup));
+    ExpectNothingInstalled();
 }
 
 // The setup program run from a downloads folder that holds a planted

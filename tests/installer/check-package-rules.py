@@ -21,15 +21,13 @@ import subprocess
 import tempfile
 import sys
 
-# Folders in the user's profile, as ICE38 and ICE64 know them.
-PROFILE_FOLDERS = {"AppDataFolder", "DesktopFolder", "FavoritesFolder", "LocalAppDataFolder", "MyPicturesFolder",
-                   "NetHoodFolder", "PersonalFolder", "PrintHoodFolder", "ProgramMenuFolder", "RecentFolder",
-                   "SendToFolder", "StartMenuFolder", "StartupFolder", "TemplateFolder"}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ice_rules  # noqa: E402
+from ice_rules import prop, seq  # noqa: E402
+
 # Windows Installer's own public properties, which are not ours to secure.
 INSTALLER_PROPERTIES = {"REMOVE", "ADDLOCAL", "REINSTALL", "REINSTALLMODE", "ALLUSERS", "ACTION", "PATCH",
-                        "TARGETDIR", "UILevel", "Installed", "NOT", "AND", "OR", "XOR", "EQV", "IMP"}
-# The custom action types that may run in the advertise sequence (ICE72).
-ADVERTISE_TYPES = {19, 35, 51}
+                        "TARGETDIR", "UILevel", "Installed", "SOURCELIST", "NOT", "AND", "OR", "XOR", "EQV", "IMP"}
 
 
 def read_table(package, name):
@@ -49,103 +47,28 @@ def read_table(package, name):
     return rows
 
 
+# msiinfo suminfo's labels, by the names the rules use.
+SUMMARY_LABELS = {"Template": "Template", "Revision number (UUID)": "Revision number", "Version": "Page count",
+                  "Source": "Word count"}
+
+
+def read_summary(package):
+    text = subprocess.run(["msiinfo", "suminfo", package], capture_output=True, check=True).stdout.decode(
+        "cp932", errors="replace")
+    summary = {}
+    for line in text.splitlines():
+        label, _, value = line.partition(": ")
+        if label in SUMMARY_LABELS:
+            # "200 (c8)": the number, then msiinfo's hexadecimal.
+            summary[SUMMARY_LABELS[label]] = value.split(" (")[0] if label in ("Version", "Source") else value
+    return summary
+
+
 def read_package(package):
     names = subprocess.run(["msiinfo", "tables", package], capture_output=True, check=True).stdout.decode().split()
     t = {name: read_table(package, name) for name in names if not name.startswith("_")}
-    summary = subprocess.run(["msiinfo", "suminfo", package], capture_output=True, check=True).stdout.decode(
-        "cp932", errors="replace")
-    t["_summary_pages"] = re.search(r"^Version: (\d+)", summary, re.M).group(1)
+    t["_Summary"] = read_summary(package)
     return t
-
-
-def prop(t, name):
-    return next((r["Value"] for r in t["Property"] if r["Property"] == name), "")
-
-
-def seq(t, table):
-    return {r["Action"]: int(r["Sequence"]) for r in t.get(table) or [] if r["Sequence"]}
-
-
-def under_profile(t, directory):
-    parents = {r["Directory"]: r["Directory_Parent"] for r in t["Directory"]}
-    while directory:
-        if directory in PROFILE_FOLDERS:
-            return True
-        directory = parents.get(directory)
-    return False
-
-
-def registry_key_path_under_hkcu(t, component):
-    """ICE38/43's demand: the key path is a registry value of the component's
-    own, under HKCU (root 1, or -1, which is HKCU in a per-user install)."""
-    if not int(component["Attributes"]) & 4:
-        return "its key path is not a registry value"
-    row = next((r for r in t.get("Registry") or [] if r["Registry"] == component["KeyPath"]), None)
-    if row is None:
-        return "its key path %r is no Registry row" % component["KeyPath"]
-    if row["Component_"] != component["Component"]:
-        return "its key path %s belongs to %s" % (row["Registry"], row["Component_"])
-    if row["Root"] not in ("1", "-1"):
-        return "its key path %s is under root %s, not HKCU" % (row["Registry"], row["Root"])
-    return None
-
-
-def ice38(t, _):
-    for c in t["Component"]:
-        if under_profile(t, c["Directory_"]):
-            fault = registry_key_path_under_hkcu(t, c)
-            if fault:
-                yield "ICE38: %s installs into the profile and %s" % (c["Component"], fault)
-
-
-def ice43(t, _):
-    features = {r["Feature"] for r in t["Feature"]}
-    components = {c["Component"]: c for c in t["Component"]}
-    for s in t.get("Shortcut") or []:
-        if s["Target"] not in features:
-            fault = registry_key_path_under_hkcu(t, components[s["Component_"]])
-            if fault:
-                yield "ICE43: the shortcut %s is not advertised and %s" % (s["Shortcut"], fault)
-
-
-def ice61(t, _):
-    secure = set(prop(t, "SecureCustomProperties").split(";"))
-    version = prop(t, "ProductVersion")
-    for u in t.get("Upgrade") or []:
-        name = u["ActionProperty"]
-        if name != name.upper() or name not in secure:
-            yield "ICE61: the Upgrade property %s is not a public secure property" % name
-        attributes = int(u["Attributes"])
-        # 256: VersionMin inclusive, 512: VersionMax inclusive.
-        if (u["VersionMin"] == version and attributes & 256) or (u["VersionMax"] == version and attributes & 512):
-            yield "ICE61: the Upgrade row of %s includes this version %s" % (name, version)
-        if u["UpgradeCode"] != prop(t, "UpgradeCode"):
-            yield "ICE61: an Upgrade row names another UpgradeCode"
-
-
-def ice63(t, _):
-    s = seq(t, "InstallExecuteSequence")
-    rep, init = s.get("RemoveExistingProducts"), s.get("InstallInitialize")
-    if rep is None or init is None or not rep > init:
-        yield "ICE63: RemoveExistingProducts is not after InstallInitialize"
-        return
-    between = [a for a, n in s.items() if init < n < rep]
-    if between:
-        yield "ICE63: %s between InstallInitialize and RemoveExistingProducts" % ", ".join(between)
-
-
-def ice64(t, _):
-    removed = {r["DirProperty"] for r in t.get("RemoveFile") or [] if not r["FileName"]}
-    for d in t["Directory"]:
-        if d["Directory"] not in PROFILE_FOLDERS and under_profile(t, d["Directory"]) and d["Directory"] not in removed:
-            yield "ICE64: the profile folder %s is not removed (RemoveFile)" % d["Directory"]
-
-
-def ice72(t, _):
-    actions = {a["Action"]: int(a["Type"]) for a in t.get("CustomAction") or []}
-    for action in seq(t, "AdvtExecuteSequence"):
-        if action in actions and actions[action] & 0x3F not in ADVERTISE_TYPES:
-            yield "ICE72: the custom action %s (type %d) in the advertise sequence" % (action, actions[action])
 
 
 def advertise(t, _):
@@ -205,8 +128,11 @@ def secure(t, _):
             used |= condition_properties(r["Condition"])
     for c in t["Component"]:
         used |= condition_properties(c["Condition"])
+    # A property set in the user interface's sequence crosses to the
+    # service; one set in the execute sequence is set there.
+    client = set(seq(t, "InstallUISequence"))
     for a in t.get("CustomAction") or []:
-        if int(a["Type"]) & 0x3F == 51:
+        if int(a["Type"]) & 0x3F == 51 and a["Action"] in client:
             used |= {a["Source"]} | condition_properties(a["Target"])
     used |= {u["ActionProperty"] for u in t.get("Upgrade") or []}
     used |= {a["Property"] for a in t.get("AppSearch") or []}
@@ -271,6 +197,70 @@ def package_cache(t, context):
             yield "cache: the folder %s is not removed when empty" % "\\".join(parts[:n])
 
 
+def package_copy(t, _):
+    """The package's own copy: made only on a first install or an upgrade,
+    from the checked package, as the service with its roll-back first;
+    SOURCELIST set to its folder by a type 51 action on the service's side;
+    this package code's folder removed at removal, before the empty parents
+    go; the protected descriptor handed to it."""
+    actions = {a["Action"]: a for a in t.get("CustomAction") or []}
+    s = seq(t, "InstallExecuteSequence")
+    cond = {r["Action"]: r["Condition"] for r in t["InstallExecuteSequence"]}
+    want = {"SetPackageCopyFolder": 51, "PreparePackageCopy": 1, "SetSourceList": 51, "SetRemovePackageCopyData": 51,
+            "RemovePackageCopy": 3073, "RollbackPackageCopy": 3329, "CopyPackage": 3073}
+    for name, kind in want.items():
+        if name not in s or name not in actions or int(actions[name]["Type"]) != kind:
+            yield "copy: %s is not a type %d action in InstallExecuteSequence" % (name, kind)
+            return
+    if actions["SetPackageCopyFolder"]["Target"] != "[PACKAGECACHE][PackageCode]\\":
+        yield "copy: the copy's folder is not the package cache's folder of this package code"
+    source_list = actions["SetSourceList"]
+    if source_list["Source"] != "SOURCELIST" or source_list["Target"] != "[PackageCopyFolder]":
+        yield "copy: SetSourceList does not set SOURCELIST to the copy's folder"
+    if "SetSourceList" in seq(t, "InstallUISequence"):
+        yield "copy: SOURCELIST is set on the client's side"
+    for name in ("PreparePackageCopy", "SetSourceList", "RollbackPackageCopy", "CopyPackage"):
+        if "NOT Installed" not in (cond[name] or ""):
+            yield "copy: %s may run when the product is installed (a repair or a removal)" % name
+    for name in ("RollbackPackageCopy", "CopyPackage", "SetSourceList"):
+        if "PackageCopyChecked" not in (cond[name] or ""):
+            yield "copy: %s runs without the checked package" % name
+    if not s["CostFinalize"] < s["SetPackageCopyFolder"] < s["PreparePackageCopy"] < s["SetSourceList"] < \
+            s["InstallValidate"]:
+        yield "copy: the folder, the check and SOURCELIST are not set in order after CostFinalize"
+    after_rollback = sorted((n, a) for a, n in s.items() if n > s["RollbackPackageCopy"])
+    if not after_rollback or after_rollback[0][1] != "CopyPackage" or s["CopyPackage"] < s["InstallFiles"]:
+        yield "copy: the roll-back is not right before CopyPackage, after InstallFiles"
+    for name in ("SetRemovePackageCopyData", "RemovePackageCopy"):
+        if cond[name] != 'REMOVE~="ALL"':
+            yield "copy: %s does not run at removal alone" % name
+    if actions["SetRemovePackageCopyData"]["Target"] != "[PackageCopyFolder]|[PackageCode]":
+        yield "copy: the removal is not handed this package code's folder"
+    if not s["InstallInitialize"] < s["RemovePackageCopy"] < s["RemoveFiles"]:
+        yield "copy: RemovePackageCopy does not run before RemoveFiles"
+    if not prop(t, "ProtectedFolderSddl").startswith(("O:", "D:P")):
+        yield "copy: no protected descriptor for the copy's folder"
+
+
+def remembered_desktop(t, _):
+    """The desktop choice that an upgrade keeps: read back from a machine
+    value, and written as the choice (never only when the shortcut is made)
+    by a component that every install has."""
+    components = {c["Component"]: c for c in t["Component"]}
+    search = next((r for r in t.get("RegLocator") or [] if r["Signature_"] == "RememberedDesktop"), None)
+    if search is None or search["Root"] != "2":
+        yield "desktop: the remembered choice is not read from the machine's registry"
+        return
+    rows = [r for r in t.get("Registry") or []
+            if (r["Root"], r["Key"], r["Name"]) == ("2", search["Key"], search["Name"])]
+    if len(rows) != 1 or rows[0]["Value"] != "[DESKTOP_SHORTCUT]":
+        yield "desktop: the choice is not written as DESKTOP_SHORTCUT to the value it is read from"
+        return
+    component = components[rows[0]["Component_"]]
+    if component["Condition"] or int(component["Attributes"]) & 64:
+        yield "desktop: the choice is written by %s, which not every install has" % component["Component"]
+
+
 def new_folder_locked(t, context):
     components = {c["Component"]: c for c in t["Component"]}
     locked = [r for r in t.get("MsiLockPermissionsEx") or []
@@ -288,8 +278,8 @@ def one_lock_table(t, _):
     # from installing the package without its lock.
     if t.get("LockPermissions") is not None:
         yield "permissions: the package has LockPermissions beside MsiLockPermissionsEx"
-    if int(t["_summary_pages"]) < 500:
-        yield "permissions: the page count %s is below Windows Installer 5.0's 500" % t["_summary_pages"]
+    if int(t["_Summary"].get("Page count") or 0) < 500:
+        yield "permissions: the page count %s is below Windows Installer 5.0's 500" % t["_Summary"].get("Page count")
 
 
 def queued_deletes_cleared(t, _):
@@ -304,8 +294,9 @@ def queued_deletes_cleared(t, _):
         yield "actions: ClearQueuedDeletes does not run before InstallFiles on every install"
 
 
-RULES = [ice38, ice43, ice61, ice63, ice64, ice72, advertise, file_hashes, stable_components, secure,
-         custom_actions, package_cache, new_folder_locked, one_lock_table, queued_deletes_cleared]
+OWN_RULES = [advertise, file_hashes, stable_components, secure, custom_actions, package_cache, package_copy,
+             remembered_desktop, new_folder_locked, one_lock_table, queued_deletes_cleared]
+RULES = ice_rules.RULES + OWN_RULES
 
 
 def faults(t, context):
@@ -313,11 +304,112 @@ def faults(t, context):
 
 
 def plant(t, table, match, **changes):
+    """A copy of the tables with the rows of `table` that match changed."""
     planted = copy.deepcopy(t)
     for row in planted[table]:
         if all(row.get(k) == v for k, v in match.items()):
             row.update(changes)
     return planted
+
+
+def plant_rows(t, table, *added, drop=None):
+    """A copy with rows added to `table` (made if missing), and those that
+    match `drop` taken out."""
+    planted = copy.deepcopy(t)
+    kept = [r for r in planted.get(table) or [] if not (drop and all(r.get(k) == v for k, v in drop.items()))]
+    planted[table] = kept + [dict(r) for r in added]
+    return planted
+
+
+def planted_faults(t, context):
+    """(rule, tables): each a copy of the package's tables with one fault
+    that the rule must catch."""
+    secure_list = prop(t, "SecureCustomProperties")
+    program = next(f for f in t["File"] if f["Version"])
+    texts = [f for f in t["File"] if not f["Version"]]
+    shortcut = next(s for s in t["Shortcut"] if s["Directory_"] == "ProgramMenuFolder")
+    key_of = {c["Component"]: c["KeyPath"] for c in t["Component"]}
+    cached = next(r["FileName"] for r in t["RemoveFile"] if r["FileKey"] == "RF_CachedPackage")
+    summary_100 = copy.deepcopy(t)
+    summary_100["_Summary"]["Page count"] = "100"
+    summary_200 = copy.deepcopy(t)
+    summary_200["_Summary"]["Page count"] = "200"
+    x64 = copy.deepcopy(t)
+    x64["_Summary"]["Template"] = "x64;1041"
+    return [
+        # The long name alone, as the cached package's row once was.
+        (ice_rules.ice03, plant(t, "RemoveFile", {"FileKey": "RF_CachedPackage"}, FileName=cached.split("|")[-1])),
+        (ice_rules.ice03, plant(t, "Shortcut", {"Shortcut": shortcut["Shortcut"]}, Component_="C_Nowhere")),
+        (ice_rules.ice08, plant(t, "Component", {"Component": "C_DesktopShortcut"},
+                                ComponentId=next(c["ComponentId"] for c in t["Component"]
+                                                 if c["Component"] == "C_StartMenuShortcut"))),
+        (ice_rules.ice12, plant(plant_rows(t, "CustomAction", dict(Action="SetFolderLate", Type="51",
+                                                                     Source="INSTALLDIR", Target="[TempFolder]")),
+                                "InstallExecuteSequence", {"Action": "RememberDesktopShortcut"},
+                                Action="SetFolderLate", Sequence="1100")),
+        (ice_rules.ice18, plant_rows(t, "CreateFolder", drop={"Directory_": "INSTALLDIR"})),
+        (ice_rules.ice21, plant_rows(t, "FeatureComponents", drop={"Component_": "C_DesktopShortcut"})),
+        (ice_rules.ice30, plant(t, "File", {"File": texts[1]["File"]}, FileName=texts[0]["FileName"])),
+        (ice_rules.ice38, plant(t, "Registry", {"Registry": key_of["C_DesktopShortcut"]}, Root="2")),
+        (ice_rules.ice43, plant(t, "Shortcut", {"Shortcut": shortcut["Shortcut"]}, Component_=program["Component_"])),
+        # Root -1 as key path beside a shortcut: what the package once had.
+        (ice_rules.ice57, plant(t, "Registry", {"Registry": key_of["C_StartMenuShortcut"]}, Root="-1")),
+        # A machine value beside the shortcut's own HKCU key path.
+        (ice_rules.ice57, plant_rows(t, "Registry", dict(Registry="R_Machine", Root="2", Key="Software\\X",
+                                                          Name="x", Value="1", Component_="C_StartMenuShortcut"))),
+        (ice_rules.ice61, plant(t, "Upgrade", {"ActionProperty": "OLDER_FOUND"}, Attributes="513")),
+        (ice_rules.ice61, plant_rows(t, "Property", dict(Property="NEWER_FOUND", Value="1"))),
+        (ice_rules.ice63, plant(t, "InstallExecuteSequence", {"Action": "ProcessComponents"}, Sequence="1505")),
+        (ice_rules.ice64, plant_rows(t, "Directory", dict(Directory="MENUFOLDER", Directory_Parent="ProgramMenuFolder",
+                                                           DefaultDir="Nemusuzu"))),
+        (ice_rules.ice66, summary_100),
+        (ice_rules.ice67, plant(plant(t, "Component", {"Component": program["Component_"]}, Attributes="2"),
+                                "Shortcut", {"Shortcut": shortcut["Shortcut"]}, Target="[#%s]" % program["File"])),
+        # The program's file named from the shortcut's component.
+        (ice_rules.ice69, plant(t, "Shortcut", {"Shortcut": shortcut["Shortcut"]}, Target="[#%s]" % program["File"])),
+        (ice_rules.ice72, plant(t, "AdvtExecuteSequence", {"Action": "CostFinalize"}, Action="CheckInstallFolder")),
+        (ice_rules.ice77, plant(t, "InstallExecuteSequence", {"Action": "CheckInstallFolderFinal"}, Sequence="6700")),
+        (ice_rules.ice80, x64),
+        (ice_rules.ice82, plant(t, "InstallExecuteSequence", {"Action": "QueueFilesInUse"}, Sequence="3500")),
+        (ice_rules.ice82, plant_rows(t, "InstallExecuteSequence", drop={"Action": "RegisterUser"})),
+        (ice_rules.ice90, plant(plant_rows(t, "Directory", dict(Directory="MENUFOLDER",
+                                                                 Directory_Parent="ProgramMenuFolder",
+                                                                 DefaultDir="Nemusuzu")),
+                                "Shortcut", {"Shortcut": shortcut["Shortcut"]}, Directory_="MENUFOLDER")),
+        (ice_rules.ice91, plant(plant_rows(t, "Directory", dict(Directory="AppDataFolder", Directory_Parent="TARGETDIR",
+                                                                 DefaultDir=".")),
+                                "Shortcut", {"Shortcut": shortcut["Shortcut"]}, Directory_="AppDataFolder")),
+        (ice_rules.ice99, plant(t, "Directory", {"Directory": "PACKAGECACHE"}, Directory="SOURCELIST")),
+        (ice_rules.ice55 if "LockPermissions" in t else ice_rules.ice104,
+         plant(t, "MsiLockPermissionsEx" if "MsiLockPermissionsEx" in t else "LockPermissions",
+               {}, LockObject="NOWHERE")),
+        (ice_rules.ice104, plant_rows(t, "MsiLockPermissionsEx" if "LockPermissions" in t else "LockPermissions",
+                                      dict(MsiLockPermissionsEx="L", LockObject="INSTALLDIR", Table="CreateFolder",
+                                           SDDLText="D:(A;;FA;;;SY)", User="SYSTEM", Permission="1"))),
+        (advertise, plant(t, "AdvtExecuteSequence", {"Action": "PublishProduct"}, Action="RegisterProduct")),
+        (file_hashes, plant(t, "MsiFileHash", {}, HashPart1="0")),
+        (stable_components, plant(t, "Component", {"Component": "C_DesktopShortcut"},
+                                  ComponentId="{00000000-0000-0000-0000-000000000000}")),
+        (secure, plant(t, "Property", {"Property": "SecureCustomProperties"},
+                       Value=secure_list.replace("DESKTOP_SHORTCUT;", ""))),
+        (custom_actions, plant(t, "InstallExecuteSequence", {"Action": "CheckInstallFolder"}, Condition="")),
+        (custom_actions, plant(t, "InstallExecuteSequence", {"Action": "ChooseInstallFolder"}, Sequence="1100")),
+        (package_cache, plant(t, "RemoveFile", {"FileKey": "RF_CachedPackage"},
+                              FileName="NEMUSU~1.MSI|Nemusuzu-*.msi")),
+        (package_cache, plant(t, "RemoveFile", {"FileKey": "RF_PACKAGECACHE"}, InstallMode="1")),
+        (package_copy, plant(t, "InstallExecuteSequence", {"Action": "CopyPackage"}, Condition="PackageCopyChecked")),
+        (package_copy, plant(t, "InstallExecuteSequence", {"Action": "RollbackPackageCopy"}, Sequence="4030")),
+        (package_copy, plant(t, "CustomAction", {"Action": "SetSourceList"}, Target="[SourceDir]")),
+        (package_copy, plant(t, "InstallExecuteSequence", {"Action": "RemovePackageCopy"}, Sequence="3550")),
+        (remembered_desktop, plant(t, "Registry", {"Value": "[DESKTOP_SHORTCUT]"}, Component_="C_DesktopShortcut")),
+        (remembered_desktop, plant(t, "Registry", {"Value": "[DESKTOP_SHORTCUT]"}, Value="1")),
+        (new_folder_locked, plant(t, "MsiLockPermissionsEx", {"LockObject": "INSTALLDIR"},
+                                  SDDLText=context["facts"]["protectedFolderSddl"].replace("0x1200a9", "FA"))),
+        (one_lock_table, dict(t, LockPermissions=[dict(LockObject="INSTALLDIR", Table="CreateFolder",
+                                                       User="Users", Permission="-1610612736")])),
+        (one_lock_table, summary_200),
+        (queued_deletes_cleared, plant(t, "InstallExecuteSequence", {"Action": "ClearQueuedDeletes"}, Sequence="4100")),
+    ]
 
 
 def main(argv):
@@ -331,33 +423,13 @@ def main(argv):
         print("FAIL:", fault)
     print("rules checked: %s" % ", ".join(rule.__name__ for rule in RULES))
 
-    secure_list = prop(t, "SecureCustomProperties")
-    planted = [
-        (ice38, plant(t, "Registry", {"Registry": "R_DesktopShortcut"}, Root="2")),
-        (ice43, plant(t, "Shortcut", {"Shortcut": "S_StartMenu"}, Component_="C_Nemusuzu.exe")),
-        (ice61, plant(t, "Upgrade", {"ActionProperty": "OLDER_FOUND"}, Attributes="513")),
-        (ice63, plant(t, "InstallExecuteSequence", {"Action": "ProcessComponents"}, Sequence="1505")),
-        (ice72, plant(t, "AdvtExecuteSequence", {"Action": "CostFinalize"}, Action="CheckInstallFolder")),
-        (advertise, plant(t, "AdvtExecuteSequence", {"Action": "PublishProduct"}, Action="RegisterProduct")),
-        (file_hashes, plant(t, "MsiFileHash", {}, HashPart1="0")),
-        (stable_components, plant(t, "Component", {"Component": "C_DesktopShortcut"}, ComponentId="{00000000-0000-0000-0000-000000000000}")),
-        (secure, plant(t, "Property", {"Property": "SecureCustomProperties"},
-                       Value=secure_list.replace("DESKTOP_SHORTCUT;", ""))),
-        (custom_actions, plant(t, "InstallExecuteSequence", {"Action": "CheckInstallFolder"}, Condition="")),
-        (custom_actions, plant(t, "InstallExecuteSequence", {"Action": "ChooseInstallFolder"}, Sequence="1100")),
-        (package_cache, plant(t, "RemoveFile", {"FileKey": "RF_CachedPackage"}, FileName="Nemusuzu-*.msi")),
-        (package_cache, plant(t, "RemoveFile", {"FileKey": "RF_PACKAGECACHE"}, InstallMode="1")),
-        (new_folder_locked, plant(t, "MsiLockPermissionsEx", {"LockObject": "INSTALLDIR"},
-                                  SDDLText=context["facts"]["protectedFolderSddl"].replace("0x1200a9", "FA"))),
-        (one_lock_table, dict(t, LockPermissions=[dict(LockObject="INSTALLDIR", Table="CreateFolder",
-                                                       User="Users", Permission="-1610612736")])),
-        (one_lock_table, dict(t, _summary_pages="200")),
-        (queued_deletes_cleared, plant(t, "InstallExecuteSequence", {"Action": "ClearQueuedDeletes"}, Sequence="4100")),
-    ]
+    planted = planted_faults(t, context)
     caught = 0
     for rule, tables in planted:
-        if list(rule(tables, context)):
+        found_here = list(rule(tables, context))
+        if found_here:
             caught += 1
+            print("planted for %s: %s" % (rule.__name__, found_here[0]))
         else:
             print("FAIL: a fault planted for %s was not caught" % rule.__name__)
     print("planted faults caught: %d of %d" % (caught, len(planted)))

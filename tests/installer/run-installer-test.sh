@@ -113,14 +113,18 @@ NEMUSUZU_SHOT_TAKEN=$(winpath "$work/shot.taken")
 
 bash "$here/../e2e/run-e2e.sh" "$driver" "$program" "$work/trace.log" "$@" &
 run=$!
-# The driver leaves a mark when a page is up to be photographed.
+# The driver leaves a mark when a page is up to be photographed, holding the
+# picture's name (none: installer-welcome), and waits for the mark that it
+# was taken; it takes both away before it asks for the next.
 while kill -0 "$run" 2>/dev/null; do
   if [ -e "$work/shot.ready" ] && [ ! -e "$work/shot.taken" ]; then
     mkdir -p "$BUILD_DIR/screenshots"
     # A moment for the page to be painted, as run-program.sh allows.
     sleep 1
-    import -window root "$BUILD_DIR/screenshots/installer-welcome.png"
-    echo "screenshot: $BUILD_DIR/screenshots/installer-welcome.png"
+    name=$(tr -cd 'a-z0-9-' <"$work/shot.ready")
+    shot="$BUILD_DIR/screenshots/${name:-installer-welcome}.png"
+    import -window root "$shot"
+    echo "screenshot: $shot"
     touch "$work/shot.taken"
   fi
   sleep 0.2

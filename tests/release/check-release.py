@@ -7,11 +7,12 @@ with its true hashes, and lists the linked parts with the versions and
 licences that NOTICES.txt states. Then plants faults in copies of the bill
 and shows that each is caught.
 
-Usage: check-release.py RELEASE_DIR FACTS.json TESTED_PROGRAM.exe TESTED_SETUP.exe TESTED_PACKAGE.msi ACTIONS.dll
+Usage: check-release.py RELEASE_DIR FACTS.json TESTED_PROGRAM.exe TESTED_SETUP.exe TESTED_PACKAGE.msi ACTIONS.dll FRONT.dll
 Debian's python3 with python3-jsonschema.
 """
 import copy
 import hashlib
+import importlib.util
 import io
 import json
 import sys
@@ -28,15 +29,27 @@ LICENCE_WORDS = {
                                                  "GCC Runtime Library Exception version 3.1"],
     "ZPL-2.1 AND LicenseRef-MinGW-w64-other-permissive": ["Zope Public License 2.1"],
     "Zlib AND LicenseRef-NSIS-LZMA-CPL-exception": ["zlib/libpng license", "Common Public License version 1.0"],
+    "Zlib": ["zlib/libpng license", "NSIS plug-in DLLs"],
 }
+
+
+def generator():
+    """The bill's generator, for its reader of the plug-ins that an NSIS
+    setup program carries."""
+    found = importlib.util.spec_from_file_location(
+        "make_sbom", HERE.parents[1] / "packaging" / "release" / "make-sbom.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module
 
 
 def sha256(data):
     return hashlib.sha256(data).hexdigest()
 
 
-def sbom_problems(sbom, files, notices):
-    """Every problem of one bill of materials. files: role -> bytes."""
+def sbom_problems(sbom, files, notices, plugins):
+    """Every problem of one bill of materials. files: role -> bytes;
+    plugins: the plug-in DLLs found in the setup program."""
     problems = ["schema: %s at %s" % (e.message, "/".join(map(str, e.path)))
                 for e in jsonschema.Draft7Validator(SCHEMA).iter_errors(sbom)]
     if sbom.get("spdxVersion") != "SPDX-2.3":
@@ -53,15 +66,23 @@ def sbom_problems(sbom, files, notices):
     links = {(r["spdxElementId"], r["relatedSpdxElement"]) for r in sbom.get("relationships", [])
              if r.get("relationshipType") == "STATIC_LINK"}
     parts = [p for p in packages.values() if p.get("SPDXID", "").startswith("SPDXRef-Part-")]
-    for role in ("program", "actions"):
+    for role in ("program", "actions", "front"):
         for wanted in ("gcc-runtime", "mingw-w64-runtime"):
             if ("SPDXRef-File-" + role, "SPDXRef-Part-" + wanted) not in links:
                 problems.append("the %s is not linked with %s in the bill" % (role, wanted))
     contains = {(r["spdxElementId"], r["relatedSpdxElement"]) for r in sbom.get("relationships", [])
                 if r.get("relationshipType") == "CONTAINS"}
-    for outer, inner in (("setup", "msi"), ("msi", "program"), ("msi", "actions"), ("zip", "program")):
+    for outer, inner in (("setup", "msi"), ("setup", "front"), ("msi", "program"), ("msi", "actions"),
+                         ("zip", "program")):
         if ("SPDXRef-File-" + outer, "SPDXRef-File-" + inner) not in contains:
             problems.append("the bill does not say that the %s carries the %s" % (outer, inner))
+    for name in plugins:
+        if name == "NemusuzuSetupFront.dll":
+            continue
+        carried = [p for p in parts if p.get("packageFileName") == name
+                   and ("SPDXRef-File-setup", p["SPDXID"]) in contains]
+        if not carried:
+            problems.append("the setup program carries the NSIS plug-in %s, which the bill does not name" % name)
     if ("SPDXRef-File-setup", "SPDXRef-Part-nsis-stub") not in links:
         problems.append("the setup program does not carry the NSIS stub in the bill")
     for part in parts:
@@ -80,7 +101,11 @@ def sbom_problems(sbom, files, notices):
 def main(argv):
     release, facts = Path(argv[1]), json.loads(Path(argv[2]).read_text(encoding="utf-8"))
     tested = {"program": Path(argv[3]).read_bytes(), "setup": Path(argv[4]).read_bytes(), "msi": Path(argv[5]).read_bytes(),
-              "actions": Path(argv[6]).read_bytes()}
+              "actions": Path(argv[6]).read_bytes(), "front": Path(argv[7]).read_bytes()}
+    plugins = generator().setup_plugins(argv[4])
+    if "NemusuzuSetupFront.dll" not in plugins or len(plugins) < 2:
+        print("FAIL: the setup program's plug-ins read as %s" % plugins)
+        return 1
     stem = "%s-%s" % (facts["releaseName"], facts["versionString"])
     problems = []
 
@@ -117,14 +142,15 @@ def main(argv):
             problems.append("the zip's program is not the one the tests ran")
         # Words are matched across line breaks.
         notices = " ".join(archive.read("NOTICES.txt").decode("utf-8-sig").split())
-    files = dict(shipped, program=tested["program"], actions=tested["actions"])
+    files = dict(shipped, program=tested["program"], actions=tested["actions"], front=tested["front"])
     sbom = json.loads((release / (stem + ".spdx.json")).read_text(encoding="utf-8"))
-    problems += sbom_problems(sbom, files, notices)
+    problems += sbom_problems(sbom, files, notices, plugins)
     if problems:
         print("\n".join("FAIL: " + p for p in problems))
         return 1
     print("the release (%d files) is what the tests used; the bill of materials is valid SPDX 2.3 with %d entries"
           % (len(present), len(sbom["packages"])))
+    print("the setup program's plug-ins: " + ", ".join(plugins))
 
     # Faults planted in copies: each must be caught.
     def without_version(b):
@@ -149,11 +175,15 @@ def main(argv):
     def bad_type(b):
         b["packages"][1]["filesAnalyzed"] = "no"
 
+    def plugin_left_out(b):
+        b["packages"] = [p for p in b["packages"] if p.get("packageFileName") != "System.dll"]
+
     missed = []
-    for plant in (without_version, wrong_hash, other_licence, other_version, not_carried, unlinked, bad_type):
+    for plant in (without_version, wrong_hash, other_licence, other_version, not_carried, unlinked, bad_type,
+                  plugin_left_out):
         planted = copy.deepcopy(sbom)
         plant(planted)
-        found = sbom_problems(planted, files, notices)
+        found = sbom_problems(planted, files, notices, plugins)
         print("planted %s: %s" % (plant.__name__, found[0] if found else "NOT CAUGHT"))
         if not found:
             missed.append(plant.__name__)

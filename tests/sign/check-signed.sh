@@ -7,12 +7,13 @@
 # as package.sh signs it, and the setup program around that signed package,
 # signed too; verifies both and installs through the setup program silently
 # in a fresh prefix.
-# Usage: check-signed.sh NEMUSUZU.exe E2E_DRIVER.exe WORK_FOLDER INSTALLER_DRIVER.exe TEXTS_DIR SITE_HOST ACTIONS.dll
-# ACTIONS.dll is the package's custom actions.
+# Usage: check-signed.sh NEMUSUZU.exe E2E_DRIVER.exe WORK_FOLDER INSTALLER_DRIVER.exe TEXTS_DIR SITE_HOST ACTIONS.dll FRONT.dll
+# ACTIONS.dll is the package's custom actions; FRONT.dll the setup program's
+# plug-in, signed here as the build signs it before the setup program carries it.
 # BUILD_DIR and DISPLAY come from the caller; run-tests.sh sets both.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-program=$1 driver=$2 work=$3 installer_driver=$4 texts=$5 host=$6 actions=$7
+program=$1 driver=$2 work=$3 installer_driver=$4 texts=$5 host=$6 actions=$7 front=$8
 rm -rf "$work"
 mkdir -p "$work"
 umask 077
@@ -39,7 +40,11 @@ osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu.msi" | grep -E 
 
 echo "the setup program around the signed package, signed:"
 . "$here/../../scripts/product-facts.sh"
-bash "$here/../../packaging/make-installer.sh" --sign "$NEMUSUZU_FACTS_NSH" "$work/Nemusuzu.msi" "$work/Nemusuzu-setup.exe"
+cp "$front" "$work/NemusuzuSetupFront.dll"
+bash "$here/../../packaging/sign-file.sh" "$work/NemusuzuSetupFront.dll"
+osslsigncode verify -CAfile "$work/cert.pem" -in "$work/NemusuzuSetupFront.dll" | grep -E "Message digest algorithm|Signature verification"
+bash "$here/../../packaging/make-installer.sh" --sign "$NEMUSUZU_FACTS_NSH" "$work/Nemusuzu.msi" \
+  "$work/NemusuzuSetupFront.dll" "$work/Nemusuzu-setup.exe"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Nemusuzu-setup.exe" | grep -E "Message digest algorithm|Signature verification"
 NEMUSUZU_MSI_PACKAGE="$work/Nemusuzu.msi" \
   bash "$here/../installer/run-installer-test.sh" "$installer_driver" "$work/Nemusuzu.exe" "$work/Nemusuzu-setup.exe" \

@@ -3,7 +3,10 @@
 // KIND names the error the body raises ("none" raises nothing), the
 // processor fault it makes ("access_violation", "divide_by_zero"), or the
 // buffer overrun it makes ("smashed_guard", "checked_copy"); "guard" writes
-// the stack protector's guard value to LOG and returns. Marker units
+// the stack protector's guard value to LOG and returns. The kinds of
+// kHandlerFaults ask the program's question instead, with a handler that
+// faults: each answer is logged ("answer 6") and the question asked again,
+// three times. Marker units
 // stand before the first of the program's units and after each of them; they
 // write a line to LOG when they start and when they end, naming what they
 // find alive of the units around them, so that the start and exit order can
@@ -18,8 +21,13 @@
 #include <new>
 #include <string>
 #include <utility>
+#include "Application.h"
+#include "Button.h"
+#include "FaultProbeHandlers.h"
+#include "Form.h"
 #include "KRNException.h"
 #include "KRNGlobalVars.h"
+#include "MessageDialog.h"
 #include "ParamStr.h"
 #include "ProgramUnits.h"
 #include "RunProgram.h"
@@ -116,6 +124,56 @@ __attribute__((noinline)) void OverrunCheckedCopy()
     Log(std::string(destination, sizeof destination));
 }
 
+// A click handler built without -fnon-call-exceptions: its fault ends the
+// program.
+void WriteToNowhereUnraised(TObject*) { *gNowhere = 1; }
+
+// The handler faults of the kinds that ask the question.
+struct HandlerFaultKind {
+    const char* kind;
+    HandlerFault fault;
+    bool inShowHandler;
+    bool raised = true;
+};
+
+const HandlerFaultKind kHandlerFaults[] = {
+    {"click_access_violation", HandlerFault::AccessViolation, false},
+    {"click_divide_by_zero", HandlerFault::DivideByZero, false},
+    {"sent_click_access_violation", HandlerFault::AccessViolationInSentClick, false},
+    // The About box's show handler; "About ..." shows the box.
+    {"show_access_violation", HandlerFault::AccessViolation, true},
+    {"click_bad_pointer_to_windows", HandlerFault::BadPointerToWindows, false},
+    {"click_access_violation_in_noexcept", HandlerFault::AccessViolationInNoexcept, false},
+    {"click_unraised_access_violation", HandlerFault::AccessViolation, false, false},
+};
+
+// The program's question, as the program body asks it, with "About ..."
+// faulting or showing an About box that does.
+void AskWithFaultingHandler(const HandlerFaultKind& kind)
+{
+    Application->SetTitle("KIRNAVO ねむ鈴");
+    TForm* dialog = CreateMessageDialog("\r\nログオフしますか？", TMsgDlgType::mtConfirmation,
+                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK});
+    const ReleaseOnScopeExit release(dialog);
+    dialog->SetCaption("ねむ鈴");
+    auto& about = ComponentNamed<TButton>(*dialog, MessageDialogName::OK);
+    about.SetCaption("About ...");
+    if (!kind.inShowHandler) FaultOnClick(*dialog, about, kind.fault);
+    if (!kind.raised) about.OnClick = &WriteToNowhereUnraised;
+    for (int answers = 0; answers < 3;) {
+        const int answer = dialog->ShowModal();
+        if (answer == mrOk) {
+            auto* box = new TFaultingAboutForm(Application);
+            const ReleaseOnScopeExit releaseBox(box);
+            box->SetUseVersionInfoFromFile(true);
+            box->ShowModal();
+            continue;
+        }
+        Log("answer " + std::to_string(answer));
+        ++answers;
+    }
+}
+
 void Body()
 {
     gMPObject = std::make_unique<LoggingPresenter>();
@@ -128,6 +186,8 @@ void Body()
     if (kind == "divide_by_zero") Log(std::to_string(gDividend / gZero));
     if (kind == "smashed_guard") SmashStackGuard();
     if (kind == "checked_copy") OverrunCheckedCopy();
+    for (const HandlerFaultKind& handlerFault : kHandlerFaults)
+        if (kind == handlerFault.kind) AskWithFaultingHandler(handlerFault);
     if (kind == "guard") {
         char text[16];
         std::snprintf(text, sizeof text, "guard %08lx", static_cast<unsigned long>(__stack_chk_guard));

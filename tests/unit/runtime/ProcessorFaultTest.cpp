@@ -30,13 +30,17 @@ TEST_P(ProcessorFaultTest, BecomesAnErrorOfTheRunTimeLibraryAtTheFaultsAddress)
     record.NumberParameters = static_cast<DWORD>(c.parameters.size());
     for (size_t i = 0; i < c.parameters.size(); ++i) record.ExceptionInformation[i] = c.parameters[i];
 
-    const auto error = ProcessorFaultError(record);
-    ASSERT_NE(error, nullptr);
-    EXPECT_STREQ(error->ClassName(), c.className);
-    EXPECT_EQ(error->ExceptionCode(), c.code);
-    EXPECT_EQ(error->Message(), c.message);
-    EXPECT_EQ(LastResortText(*error, "Nemusuzu.exe"), "モジュール 'Nemusuzu.exe' のアドレス 00401A2B で例外 " +
-                                                          AnsiString(c.className) + " が発生しました。\r\n" + c.message);
+    try {
+        RaiseProcessorFault(record);
+        FAIL() << "nothing raised";
+    } catch (const EExternal& error) {
+        EXPECT_STREQ(error.ClassName(), c.className);
+        EXPECT_EQ(error.ExceptionCode(), c.code);
+        EXPECT_EQ(error.Message(), c.message);
+        EXPECT_EQ(LastResortText(error, "Nemusuzu.exe"), "モジュール 'Nemusuzu.exe' のアドレス 00401A2B で例外 " +
+                                                             AnsiString(c.className) + " が発生しました。\r\n" +
+                                                             c.message);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

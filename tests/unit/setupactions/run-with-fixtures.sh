@@ -5,6 +5,7 @@
 # CreateSymbolicLinkW reports success and makes nothing, and
 # FSCTL_SET_REPARSE_POINT fails with ERROR_NOT_SUPPORTED).
 # Usage: run-with-fixtures.sh TEST_EXE ACTIONS_DLL [test arguments...]
+# NEMUSUZU_TEST_PACKAGE, if set, is the built package (a Linux path).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
@@ -49,4 +50,9 @@ NEMUSUZU_SETUPACTIONS_OUTSIDE=$(winpath "$outside")
 export NEMUSUZU_SETUPACTIONS_OUTSIDE NEMUSUZU_SETUPACTIONS_DRIVE='S:' NEMUSUZU_SETUPACTIONS_SHARE='\\localhost\C$'
 NEMUSUZU_SETUP_ACTIONS_DLL=$(winpath "$dll")
 export NEMUSUZU_SETUP_ACTIONS_DLL
+# NEMUSUZU_TEST_PACKAGE (the built package), in Windows' form.
+if [ -n "${NEMUSUZU_TEST_PACKAGE:-}" ]; then
+  NEMUSUZU_TEST_PACKAGE=$(winpath "$NEMUSUZU_TEST_PACKAGE")
+  export NEMUSUZU_TEST_PACKAGE
+fi
 wine "$test_exe" "$@"

@@ -1,0 +1,146 @@
+// The setup program's plug-in: its Win32 facts as Wine gives them, and the
+// DLL's entry points called as NSIS calls them, with a stack of NSIS's kind.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "NsisPlugin.h"
+#include "SetupCommandLine.h"
+#include "SetupFacts.h"
+#include "Win32Handles.h"
+
+namespace {
+
+using setup_front::Installed;
+
+TEST(SetupFactsTest, RelatesTheNewestInstalledVersionToOurs)
+{
+    const DWORD ours = setup_front::PackedVersion(1, 2, 3);
+    struct Case {
+        DWORD newest;
+        bool thisInstalled;
+        Installed expected;
+    } cases[] = {
+        {0, false, Installed::None},
+        {setup_front::PackedVersion(1, 2, 2), false, Installed::Other},
+        {ours, false, Installed::Other},  // the same version from another build
+        {ours, true, Installed::This},
+        {setup_front::PackedVersion(1, 2, 4), false, Installed::Newer},
+        {setup_front::PackedVersion(1, 3, 0), true, Installed::Newer},
+        {setup_front::PackedVersion(2, 0, 0), false, Installed::Newer},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(setup_front::Relate(c.newest, ours, c.thisInstalled), c.expected) << std::hex << c.newest;
+    EXPECT_EQ(setup_front::VersionText(setup_front::PackedVersion(1, 20, 300)), L"1.20.300");
+}
+
+TEST(SetupFactsTest, AskedOfWindows)
+{
+    // Wine runs every program with an administrator's token.
+    EXPECT_TRUE(setup_front::HoldsAdministratorsToken());
+    const wchar_t* nobody = L"{7B0C7B7E-3A4D-4C4B-9E0F-000000000000}";
+    EXPECT_FALSE(setup_front::ProductInstalled(nobody));
+    const auto found = setup_front::FindInstalledProduct(nobody, nobody, setup_front::PackedVersion(1, 0, 0));
+    EXPECT_EQ(found.what, Installed::None);
+    EXPECT_EQ(found.newestVersion, 0u);
+
+    wchar_t windows[MAX_PATH];
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    EXPECT_TRUE(setup_front::FolderExists(windows));
+    EXPECT_TRUE(setup_front::FolderExists(std::wstring(windows).substr(0, 3)));
+    EXPECT_FALSE(setup_front::FolderExists(std::wstring(windows) + L"\\no such folder"));
+    EXPECT_FALSE(setup_front::FolderExists(std::wstring(windows) + L"\\win.ini"));
+    EXPECT_FALSE(setup_front::RecordedDesktopChoice(L"Software\\No Such Maker\\No Such Product"));
+}
+
+// NSIS's stack, as NSIS keeps it: entries of GlobalAlloc, stringSize long.
+class NsisStackTest : public ::testing::Test {
+protected:
+    static constexpr int kStringSize = 1024;
+
+    void TearDown() override
+    {
+        nsis::Stack stack(&top_, kStringSize);
+        while (stack.Pop()) {
+        }
+    }
+
+    std::vector<std::wstring> PopAll()
+    {
+        std::vector<std::wstring> all;
+        nsis::Stack stack(&top_, kStringSize);
+        while (auto text = stack.Pop()) all.push_back(*text);
+        return all;
+    }
+
+    nsis::StackEntry* top_ = nullptr;
+};
+
+TEST_F(NsisStackTest, PushesAndPopsTextsOfNsisStrings)
+{
+    nsis::Stack stack(&top_, kStringSize);
+    EXPECT_FALSE(stack.Pop().has_value());
+    EXPECT_TRUE(stack.Push(L"ねむ鈴"));
+    EXPECT_TRUE(stack.Push(L""));
+    EXPECT_TRUE(stack.Push(std::wstring(kStringSize - 1, L'a')));
+    EXPECT_FALSE(stack.Push(std::wstring(kStringSize, L'a'))) << "a text NSIS cannot hold was pushed";
+    EXPECT_EQ(PopAll(), (std::vector<std::wstring>{std::wstring(kStringSize - 1, L'a'), L"", L"ねむ鈴"}));
+}
+
+// The DLL's functions, called as NSIS calls them: through the exported
+// __cdecl entry, with the stack.
+class SetupFrontDllTest : public NsisStackTest {
+protected:
+    using Function = void(__cdecl*)(HWND, int, wchar_t*, nsis::StackEntry**, nsis::ExtraParameters*);
+
+    void SetUp() override
+    {
+        // The build puts the DLL beside this program.
+        wchar_t own[MAX_PATH];
+        const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
+        ASSERT_TRUE(length > 0 && length < MAX_PATH);
+        std::wstring path(own, length);
+        path = path.substr(0, path.find_last_of(L'\\') + 1) + L"NemusuzuSetupFront.dll";
+        dll_.Reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+        ASSERT_TRUE(dll_) << "cannot load NemusuzuSetupFront.dll: " << GetLastError();
+    }
+
+    std::vector<std::wstring> Call(const char* name, const std::vector<std::wstring>& arguments = {})
+    {
+        auto function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(dll_.Get(), name)));
+        EXPECT_NE(function, nullptr) << name;
+        if (function == nullptr) return {};
+        nsis::Stack stack(&top_, kStringSize);
+        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) stack.Push(*it);
+        std::vector<wchar_t> variables(25 * kStringSize);
+        function(nullptr, kStringSize, variables.data(), &top_, nullptr);
+        return PopAll();
+    }
+
+    UniqueModule dll_;
+};
+
+TEST_F(SetupFrontDllTest, ReadCommandLineAnswersAsTheReaderReads)
+{
+    // This program's own line (the test runner's arguments).
+    const auto expected = setup_front::ReadSetupCommandLine(GetCommandLineW(), kStringSize - 1);
+    const auto answers = Call("ReadCommandLine");
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers[0].empty(), expected.refusal == setup_front::Refusal::None) << answers[0];
+    EXPECT_EQ(answers[1], expected.silent ? L"1" : L"0");
+    EXPECT_EQ(answers[2], expected.folder);
+    EXPECT_EQ(answers[4], expected.log);
+}
+
+TEST_F(SetupFrontDllTest, EachFunctionLeavesItsAnswersAndTakesItsArguments)
+{
+    const std::wstring nobody = L"{7B0C7B7E-3A4D-4C4B-9E0F-000000000000}";
+    EXPECT_EQ(Call("IsElevated"), std::vector<std::wstring>{L"1"});
+    EXPECT_EQ(Call("ProductInstalled", {nobody}), std::vector<std::wstring>{L"0"});
+    EXPECT_EQ(Call("RecordedDesktopChoice"), std::vector<std::wstring>{L"0"});
+    // Nothing of the product is installed in the unit tests' prefix.
+    EXPECT_EQ(Call("InstalledProduct", {nobody}), (std::vector<std::wstring>{L"none", L""}));
+    EXPECT_EQ(Call("FitButtons"), std::vector<std::wstring>{});
+}
+
+}  // namespace
