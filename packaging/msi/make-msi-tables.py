@@ -254,16 +254,19 @@ def action_tables():
     """The custom actions, and the DLL that holds them."""
     # 1: a function of a DLL in the Binary table, immediate; 3073 = 1 + 1024
     # (deferred) + 2048 (not impersonated: as the service, which writes the
-    # files). 51: sets a property from formatted text.
+    # files). 51: sets a property from formatted text: here the literal 1,
+    # never the remembered value, which is data and is not formatted
+    # ([%COMSPEC] there must not become a path).
     return {
         "Binary": [dict(Name=ACTIONS, Data=ACTIONS)],
         "CustomAction": [
-            dict(Action="RememberDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="[REMEMBERED_DESKTOP]"),
+            dict(Action="RememberDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="1"),
             dict(Action="NoDesktopShortcut", Type=51, Source="DESKTOP_SHORTCUT", Target="0"),
             dict(Action="ChooseInstallFolder", Type=1, Source=ACTIONS, Target="ChooseInstallFolder"),
             dict(Action="CheckInstallFolder", Type=1, Source=ACTIONS, Target="CheckInstallFolder"),
             dict(Action="CheckInstallFolderFinal", Type=3073, Source=ACTIONS, Target="CheckInstallFolderFinal"),
             dict(Action="QueueFilesInUse", Type=3073, Source=ACTIONS, Target="QueueFilesInUse"),
+            dict(Action="ClearQueuedDeletes", Type=3073, Source=ACTIONS, Target="ClearQueuedDeletes"),
         ],
     }
 
@@ -310,7 +313,7 @@ def sequence_tables():
     t = {}
     # The command line wins: a remembered choice fills only what it left empty.
     choices = (("FindRelatedProducts", None, 25), ("AppSearch", None, 50),
-               ("RememberDesktopShortcut", "NOT DESKTOP_SHORTCUT AND REMEMBERED_DESKTOP", 60),
+               ("RememberDesktopShortcut", 'NOT DESKTOP_SHORTCUT AND REMEMBERED_DESKTOP="1"', 60),
                ("NoDesktopShortcut", "NOT DESKTOP_SHORTCUT", 61),
                ("ChooseInstallFolder", None, 70), ("LaunchConditions", None, 100))
     costing = (("CostInitialize", None, 800), ("FileCost", None, 900), ("CostFinalize", None, 1000),
@@ -336,6 +339,10 @@ def sequence_tables():
         ("QueueFilesInUse", REMOVING, 3510),
         ("RemoveFolders", None, 3600),
         ("CreateFolders", None, 3700),
+        # A delete at the next restart that names a file about to be
+        # installed here (an earlier in-use removal's, or another
+        # program's) would take the new file: it goes, and nothing else.
+        ("ClearQueuedDeletes", "NOT (%s)" % REMOVING, 3900),
         ("InstallFiles", None, 4000),
         ("CreateShortcuts", None, 4500),
         ("WriteRegistryValues", None, 5000),
@@ -377,6 +384,7 @@ def merged(*parts):
 def tables_for(product, files):
     """Every table's rows. `files` is [(name, bytes, is_program)]."""
     f = product.facts
+    program_hash = next(file_hash(data) for _, data, is_program in files if is_program)
     # The 8.3 names given so far: the folders' first, then the files'.
     taken = set()
     folders = folder_tables(product, taken)
@@ -404,6 +412,11 @@ def tables_for(product, files):
         ("ARPURLINFOABOUT", "https://%s/" % f["siteHost"]),
         ("ARPNOMODIFY", "1"),
         ("SecureCustomProperties", ";".join(secure)),
+        # The program's MD5 as MsiFileHash's four numbers: MsiFileHash takes
+        # only unversioned files, and the custom actions tell a leftover
+        # program of this package's (an interrupted removal's) from
+        # another's by it.
+        ("NemusuzuProgramHash", ";".join(str(n) for n in program_hash)),
     ]]
     return t
 

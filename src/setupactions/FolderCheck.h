@@ -14,12 +14,14 @@ struct FolderCheck {
     std::wstring normalPath;  // as given, normalized
     std::wstring finalPath;   // where it really is
     bool exists = false;
+    std::wstring refusedAncestor;  // the folder above it that others may take away (AncestorOpenToOthers)
 };
 // Every rule but the one on foreign files (which needs the package): the
 // path's form, the system's folders on the path as given, on its final path
-// and by identity, and for an existing folder outside Program Files its
-// access list. `alsoTrusted` as for folder_rules::IsOpenToOthers.
+// and by identity, the access list of every existing folder above it up to
+// the volume root, and for an existing folder outside Program Files its own.
+// `trusted` as folder_facts::TrustedWriters gives it.
 FolderCheck CheckFolder(std::wstring_view path, const folder_facts::SystemFolders& folders,
-                        const std::vector<std::wstring>& alsoTrusted);
+                        const std::vector<std::wstring>& trusted);
 
 }  // namespace folder_check

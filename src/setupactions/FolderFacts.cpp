@@ -4,6 +4,7 @@
 #include <sddl.h>
 #include <shlobj.h>
 #include <knownfolders.h>
+#include "ProductFacts.h"
 #include "ShellMemory.h"
 #include "Win32Handles.h"
 
@@ -216,16 +217,10 @@ bool IsFile(std::wstring_view path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ReadAccessList(std::wstring_view path, folder_rules::AccessList& list)
+namespace {
+
+bool AccessListOf(PSID owner, PACL dacl, folder_rules::AccessList& list)
 {
-    std::wstring text(path);
-    PSID owner = nullptr;
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(text.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                              &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    UniqueLocalMemory descriptorOwner(descriptor);
     list = {};
     list.owner = SidText(owner);
     list.hasDacl = dacl != nullptr;
@@ -235,6 +230,7 @@ bool ReadAccessList(std::wstring_view path, folder_rules::AccessList& list)
         if (!GetAce(dacl, index, &ace)) return false;
         const auto* header = static_cast<const ACE_HEADER*>(ace);
         folder_rules::AccessEntry entry;
+        entry.inheritOnly = (header->AceFlags & INHERIT_ONLY_ACE) != 0;
         switch (header->AceType) {
         case ACCESS_ALLOWED_ACE_TYPE: {
             const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
@@ -249,11 +245,66 @@ bool ReadAccessList(std::wstring_view path, folder_rules::AccessList& list)
             // An object or callback entry we do not read: counted as one
             // that may grant anything to anyone.
             entry.mask = GENERIC_ALL;
+            entry.inheritOnly = false;
             break;
         }
         list.entries.push_back(std::move(entry));
     }
     return true;
+}
+
+}  // namespace
+
+bool IsFolder(std::wstring_view path)
+{
+    std::wstring text(path);
+    DWORD attributes = GetFileAttributesW(text.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ReadAccessList(std::wstring_view path, folder_rules::AccessList& list)
+{
+    std::wstring text(path);
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(text.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    UniqueLocalMemory descriptorOwner(descriptor);
+    return AccessListOf(owner, dacl, list);
+}
+
+bool AccessListFromSddl(std::wstring_view sddl, folder_rules::AccessList& list)
+{
+    std::wstring text(sddl);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
+        return false;
+    UniqueLocalMemory descriptorOwner(descriptor);
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    BOOL defaulted = FALSE, present = FALSE;
+    if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) ||
+        !GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted))
+        return false;
+    return AccessListOf(owner, present ? dacl : nullptr, list);
+}
+
+std::vector<std::wstring> TrustedWriters(const std::wstring& administratorSid)
+{
+    // Rights that let a trustee change what the folder holds or who may.
+    constexpr DWORD writing = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
+                              WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+    std::vector<std::wstring> writers;
+    folder_rules::AccessList own;
+    if (AccessListFromSddl(L"" NEMUSUZU_PROTECTED_FOLDER_SDDL, own)) {
+        writers.push_back(own.owner);
+        for (const folder_rules::AccessEntry& entry : own.entries)
+            if (entry.allows && (entry.mask & writing) != 0) writers.push_back(entry.trustee);
+    }
+    writers.push_back(administratorSid);
+    return writers;
 }
 
 std::wstring AdministratorUserSid()

@@ -41,9 +41,18 @@ folder_rules::FolderIdentities GatherIdentities(std::wstring_view normalPath, st
 
 // Whether `path` names a file (not a folder) that exists.
 bool IsFile(std::wstring_view path);
+// Whether `path` names a folder that exists.
+bool IsFolder(std::wstring_view path);
 
 // The owner and access list of an existing folder; false when they cannot be read.
 bool ReadAccessList(std::wstring_view path, folder_rules::AccessList& list);
+// The same of a descriptor in SDDL; false when Windows cannot read it.
+bool AccessListFromSddl(std::wstring_view sddl, folder_rules::AccessList& list);
+
+// Whom the writable-folder rules trust: the owner of the product's own
+// access list (the protected-folder fact) and every SID it lets write,
+// plus `administratorSid`, the installing administrator.
+std::vector<std::wstring> TrustedWriters(const std::wstring& administratorSid);
 
 // The SID of the user this process runs as, when that user is a member of
 // Administrators (the installing administrator); empty otherwise.

@@ -166,34 +166,49 @@ std::wstring FromFinalPathForm(std::wstring_view finalPath)
     return std::wstring(finalPath);
 }
 
-bool IsTrustedTrustee(std::wstring_view sid, const std::vector<std::wstring>& alsoTrusted)
+bool IsTrustedTrustee(std::wstring_view sid, const std::vector<std::wstring>& trusted)
 {
-    static constexpr std::array<std::wstring_view, 5> trusted = {
-        L"S-1-5-18",      // SYSTEM
-        L"S-1-5-32-544",  // Administrators
+    static constexpr std::array<std::wstring_view, 3> systemOwn = {
         L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464",  // TrustedInstaller
         L"S-1-3-0",       // CREATOR OWNER: whoever makes a file there, who must be able to already
         L"S-1-3-4",       // OWNER RIGHTS: the owner, whose own check comes first
     };
-    for (std::wstring_view known : trusted)
+    for (std::wstring_view known : systemOwn)
         if (SameAscii(sid, known)) return true;
-    for (const std::wstring& known : alsoTrusted)
+    for (const std::wstring& known : trusted)
         if (!known.empty() && SameAscii(sid, known)) return true;
     return false;
 }
 
-bool IsOpenToOthers(const AccessList& list, const std::vector<std::wstring>& alsoTrusted)
+namespace {
+constexpr std::uint32_t kDelete = 0x00010000, kWriteDac = 0x00040000, kWriteOwner = 0x00080000,
+                        kDeleteChild = 0x0040, kGenericAll = 0x10000000;
+}  // namespace
+
+bool IsOpenToOthers(const AccessList& list, const std::vector<std::wstring>& trusted)
 {
     // Adding, replacing or removing a file there, or changing who may.
     constexpr std::uint32_t writeRights = 0x0002 /* FILE_ADD_FILE, FILE_WRITE_DATA */ |
-                                          0x0004 /* FILE_ADD_SUBDIRECTORY, FILE_APPEND_DATA */ |
-                                          0x0040 /* FILE_DELETE_CHILD */ | 0x00010000 /* DELETE */ |
-                                          0x00040000 /* WRITE_DAC */ | 0x00080000 /* WRITE_OWNER */ |
-                                          0x40000000 /* GENERIC_WRITE */ | 0x10000000 /* GENERIC_ALL */;
+                                          0x0004 /* FILE_ADD_SUBDIRECTORY, FILE_APPEND_DATA */ | kDeleteChild |
+                                          kDelete | kWriteDac | kWriteOwner | 0x40000000 /* GENERIC_WRITE */ |
+                                          kGenericAll;
     if (!list.hasDacl) return true;
-    if (!IsTrustedTrustee(list.owner, alsoTrusted)) return true;
+    if (!IsTrustedTrustee(list.owner, trusted)) return true;
     for (const AccessEntry& entry : list.entries)
-        if (entry.allows && (entry.mask & writeRights) != 0 && !IsTrustedTrustee(entry.trustee, alsoTrusted))
+        if (entry.allows && (entry.mask & writeRights) != 0 && !IsTrustedTrustee(entry.trustee, trusted))
+            return true;
+    return false;
+}
+
+bool IsAncestorOpenToOthers(const AccessList& list, bool isRoot, const std::vector<std::wstring>& trusted)
+{
+    // GENERIC_WRITE maps to none of these for a folder.
+    const std::uint32_t rights = (isRoot ? 0 : kDelete) | kWriteDac | kWriteOwner | kDeleteChild | kGenericAll;
+    if (!list.hasDacl) return true;
+    if (!IsTrustedTrustee(list.owner, trusted)) return true;
+    for (const AccessEntry& entry : list.entries)
+        if (entry.allows && !entry.inheritOnly && (entry.mask & rights) != 0 &&
+            !IsTrustedTrustee(entry.trustee, trusted))
             return true;
     return false;
 }

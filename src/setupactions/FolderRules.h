@@ -22,6 +22,7 @@ enum class Verdict {
     Unresolved,      // no existing ancestor could be opened to learn the final path
     ForeignFile,     // holds a file with one of our names that this product did not install
     OpenToOthers,    // users other than administrators may write there
+    AncestorOpenToOthers,  // others may take a folder above it away, or put theirs in its place
 };
 
 // What the file system says a folder is, whatever name reached it: its
@@ -88,6 +89,7 @@ struct AccessEntry {
     bool allows = true;        // an allow entry; deny entries only take rights away
     std::uint32_t mask = 0;    // the rights, generic ones not yet mapped
     std::wstring trustee;      // the SID as text, "S-1-5-32-545"
+    bool inheritOnly = false;  // for what is made in the folder, not for the folder itself
 };
 struct AccessList {
     bool hasDacl = true;       // a null DACL gives everyone every right
@@ -95,15 +97,25 @@ struct AccessList {
     std::vector<AccessEntry> entries;
 };
 
-// SYSTEM, Administrators, TrustedInstaller, and CREATOR OWNER and OWNER
-// RIGHTS (who stand for the owner, checked on its own), plus `alsoTrusted`:
-// the installing administrator's own SID.
-bool IsTrustedTrustee(std::wstring_view sid, const std::vector<std::wstring>& alsoTrusted);
+// The system's own (TrustedInstaller, and CREATOR OWNER and OWNER RIGHTS,
+// who stand for the owner, checked on its own), plus `trusted`: the writers
+// of the product's own access list (SYSTEM, Administrators) and the
+// installing administrator's SID.
+bool IsTrustedTrustee(std::wstring_view sid, const std::vector<std::wstring>& trusted);
 // Whether anyone but those trusted may add, replace or delete files there, or
 // change who may: an owner not trusted, a null DACL, or an allow entry (for
 // the folder or inherited by what is made in it) that grants an untrusted
 // trustee a write right. Deny entries are not credited: each names one
 // trustee, and telling what they leave to the others needs the whole order.
-bool IsOpenToOthers(const AccessList& list, const std::vector<std::wstring>& alsoTrusted);
+bool IsOpenToOthers(const AccessList& list, const std::vector<std::wstring>& trusted);
+// Whether others may take an existing folder above the install folder away
+// or put their own in its place: an owner not trusted, a null DACL, or an
+// allow entry for the folder itself that grants an untrusted trustee
+// DELETE, WRITE_DAC or WRITE_OWNER on it, or FILE_DELETE_CHILD (which
+// removes or renames the next folder down, whatever that one's own list
+// says). Inherit-only entries shape only what is made there, and the right
+// to create files or folders in it does not count. DELETE on a volume root
+// does not count either: a root cannot be renamed or deleted.
+bool IsAncestorOpenToOthers(const AccessList& list, bool isRoot, const std::vector<std::wstring>& trusted);
 
 }  // namespace folder_rules

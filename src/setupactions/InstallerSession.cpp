@@ -1,4 +1,7 @@
 #include "InstallerSession.h"
+#include <algorithm>
+#include <cwchar>
+#include <cstdio>
 #include <msiquery.h>
 #include "MsiHandles.h"
 
@@ -99,11 +102,12 @@ std::vector<OurFile> ReadOurFiles(MSIHANDLE session)
     if (!database) return files;
     UniqueMsiHandle view;
     if (MsiDatabaseOpenViewW(database.Get(),
-                             L"SELECT `File`.`FileName`, `File`.`Version`, `Component`.`ComponentId` "
+                             L"SELECT `File`.`FileName`, `File`.`Version`, `Component`.`ComponentId`, `File`.`File` "
                              L"FROM `File`, `Component` WHERE `File`.`Component_` = `Component`.`Component`",
                              view.Receive()) != ERROR_SUCCESS ||
         MsiViewExecute(view.Get(), 0) != ERROR_SUCCESS)
         return files;
+    const std::wstring programHash = Property(session, L"NemusuzuProgramHash");
     for (;;) {
         UniqueMsiHandle record;
         if (MsiViewFetch(view.Get(), record.Receive()) != ERROR_SUCCESS) break;
@@ -111,21 +115,75 @@ std::vector<OurFile> ReadOurFiles(MSIHANDLE session)
         file.name = LongName(RecordString(session, record.Get(), 1, L"File.FileName"));
         file.versioned = !RecordString(session, record.Get(), 2, L"File.Version").empty();
         file.componentId = RecordString(session, record.Get(), 3, L"Component.ComponentId");
+        const std::wstring key = RecordString(session, record.Get(), 4, L"File.File");
+        if (file.versioned) {
+            int parts[4];
+            if (swscanf(programHash.c_str(), L"%d;%d;%d;%d", &parts[0], &parts[1], &parts[2], &parts[3]) == 4) {
+                std::copy(parts, parts + 4, file.hash.begin());
+                file.hashKnown = true;
+            }
+        } else {
+            UniqueMsiHandle hashView, hashRecord, query(MsiCreateRecord(1));
+            MsiRecordSetStringW(query.Get(), 1, key.c_str());
+            if (MsiDatabaseOpenViewW(database.Get(),
+                                     L"SELECT `HashPart1`, `HashPart2`, `HashPart3`, `HashPart4` FROM `MsiFileHash` "
+                                     L"WHERE `File_` = ?",
+                                     hashView.Receive()) == ERROR_SUCCESS &&
+                MsiViewExecute(hashView.Get(), query.Get()) == ERROR_SUCCESS &&
+                MsiViewFetch(hashView.Get(), hashRecord.Receive()) == ERROR_SUCCESS) {
+                for (UINT part = 0; part < 4; ++part)
+                    file.hash[part] = MsiRecordGetInteger(hashRecord.Get(), part + 1);
+                file.hashKnown = true;
+            }
+        }
         files.push_back(std::move(file));
     }
     return files;
 }
 
-std::wstring RegisteredKeyPath(const std::wstring& productCode, const std::wstring& componentId)
+bool IsPackagesOwnBytes(const std::wstring& path, const OurFile& file)
 {
+    if (!file.hashKnown) return false;
+    MSIFILEHASHINFO info{};
+    info.dwFileHashInfoSize = sizeof info;
+    if (MsiGetFileHashW(path.c_str(), 0, &info) != ERROR_SUCCESS) return false;
+    for (size_t part = 0; part < 4; ++part)
+        if (static_cast<int>(info.dwData[part]) != file.hash[part]) return false;
+    return true;
+}
+
+std::wstring FolderLockComponent(MSIHANDLE session)
+{
+    UniqueMsiHandle database(MsiGetActiveDatabase(session));
+    UniqueMsiHandle view;
+    UniqueMsiHandle record;
+    if (!database ||
+        MsiDatabaseOpenViewW(database.Get(),
+                             L"SELECT `Component`.`ComponentId` FROM `CreateFolder`, `Component` "
+                             L"WHERE `CreateFolder`.`Component_` = `Component`.`Component` "
+                             L"AND `CreateFolder`.`Directory_` = 'INSTALLDIR'",
+                             view.Receive()) != ERROR_SUCCESS ||
+        MsiViewExecute(view.Get(), 0) != ERROR_SUCCESS || MsiViewFetch(view.Get(), record.Receive()) != ERROR_SUCCESS)
+        return {};
+    return RecordString(session, record.Get(), 1, L"Component.ComponentId");
+}
+
+std::wstring RegisteredKeyPath(const std::wstring& productCode, const std::wstring& componentId, bool evenIfMissing)
+{
+    // A key file that is gone gives INSTALLSTATE_ABSENT, with the registered
+    // path still in the buffer.
+    auto wanted = [&](INSTALLSTATE state) {
+        return state == INSTALLSTATE_LOCAL || (evenIfMissing && state == INSTALLSTATE_ABSENT);
+    };
     DWORD length = 0;
     INSTALLSTATE state = MsiGetComponentPathW(productCode.c_str(), componentId.c_str(), nullptr, &length);
-    if (state != INSTALLSTATE_LOCAL && state != INSTALLSTATE_SOURCE) return {};
+    if (!wanted(state) && state != INSTALLSTATE_SOURCE) return {};
     std::wstring path(length + 1, L'\0');
     ++length;
     state = MsiGetComponentPathW(productCode.c_str(), componentId.c_str(), path.data(), &length);
-    if (state != INSTALLSTATE_LOCAL) return {};
-    path.resize(length);
+    if (!wanted(state)) return {};
+    path.resize(std::min<size_t>(length, path.size()));
+    path.resize(wcsnlen(path.c_str(), path.size()));
     return path;
 }
 

@@ -3,6 +3,7 @@
 // package's own tables, its registration of components, and the log.
 #include <windows.h>
 #include <msi.h>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,13 +34,24 @@ struct OurFile {
     std::wstring name;         // the long name, as it lies in the folder
     std::wstring componentId;  // the file's component, whose key path it is
     bool versioned = false;    // the program; the texts carry no version
+    std::array<int, 4> hash{}; // its MD5 as MsiFileHash's four numbers
+    bool hashKnown = false;
 };
-// The package's own File and Component tables, read from the running package.
+// The package's own File and Component tables, read from the running
+// package, with each file's hash (MsiFileHash for the texts, the
+// NemusuzuProgramHash property for the program).
 std::vector<OurFile> ReadOurFiles(MSIHANDLE session);
+// Whether the file at `path` is byte for byte the package's `file`.
+bool IsPackagesOwnBytes(const std::wstring& path, const OurFile& file);
+
+// The component that makes the install folder, and locks it (CreateFolder).
+std::wstring FolderLockComponent(MSIHANDLE session);
 
 // Where Windows Installer registered a component's key path for a product;
-// empty when it is not installed there.
-std::wstring RegisteredKeyPath(const std::wstring& productCode, const std::wstring& componentId);
+// empty when it is not installed there, or (unless `evenIfMissing`) when
+// its key file is gone.
+std::wstring RegisteredKeyPath(const std::wstring& productCode, const std::wstring& componentId,
+                               bool evenIfMissing = false);
 // The products that hold a component installed.
 std::vector<std::wstring> ComponentClients(const std::wstring& componentId);
 

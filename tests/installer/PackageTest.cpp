@@ -57,6 +57,37 @@ std::vector<std::wstring> PendingRenames()
     return sources;
 }
 
+// The queue's raw text, every string with its end.
+std::wstring PendingRenamesText()
+{
+    UniqueKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
+                      key.Receive()) != ERROR_SUCCESS)
+        return {};
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return {};
+    std::wstring data(size / sizeof(wchar_t), L'\0');
+    RegQueryValueExW(key.Get(), L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                     &size);
+    return data;
+}
+
+// The queue's pairs (source, target) whose source lies in `folder`, exactly as written.
+std::vector<std::pair<std::wstring, std::wstring>> PairsUnder(const std::wstring& text, const std::wstring& folder)
+{
+    std::vector<std::wstring> items;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find(L'\0', start), text.size());
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<std::pair<std::wstring, std::wstring>> pairs;
+    for (size_t i = 0; i + 1 < items.size(); i += 2)
+        if (items[i].find(folder + L"\\") != std::wstring::npos) pairs.emplace_back(items[i], items[i + 1]);
+    return pairs;
+}
+
 bool Queued(const std::wstring& path)
 {
     for (const auto& name : PendingRenames())
@@ -317,6 +348,144 @@ TEST_F(PackageTest, RememberedFolderNamingWindowsIsNotTrusted)
     ExpectNoPackageEntry(ProductCode());
 }
 
+// ------------------------------------------------------------ records that lie
+
+// The GUID as Windows Installer keys its registry by it: each group's
+// hexadecimal digits reversed, the last two groups byte by byte.
+std::wstring Packed(const std::wstring& guid)
+{
+    std::wstring hex;
+    for (wchar_t c : guid)
+        if (iswxdigit(c)) hex += c;
+    std::wstring packed;
+    for (auto [start, length] : {std::pair{0, 8}, std::pair{8, 4}, std::pair{12, 4}})
+        packed.append(hex.rbegin() + static_cast<long>(hex.size()) - start - length,
+                      hex.rbegin() + static_cast<long>(hex.size()) - start);
+    for (size_t i = 16; i + 1 < hex.size(); i += 2) {
+        packed += hex[i + 1];
+        packed += hex[i];
+    }
+    return packed;
+}
+
+// The component of the product whose key path ends with `file` (or is it).
+std::wstring InstalledComponentOf(const std::wstring& product, const std::wstring& file)
+{
+    for (DWORD index = 0;; ++index) {
+        wchar_t component[39] = L"";
+        if (MsiEnumComponentsW(index, component) != ERROR_SUCCESS) return {};
+        wchar_t path[MAX_PATH] = L"";
+        DWORD size = MAX_PATH;
+        MsiGetComponentPathW(product.c_str(), component, path, &size);
+        std::wstring text = path;
+        if (text.size() >= file.size() && SamePath(text.substr(text.size() - file.size()), file)) return component;
+    }
+}
+
+// A folder's index on its volume, 0 when it does not open.
+ULONGLONG FolderIdentity(const std::wstring& folder)
+{
+    UniqueKernelHandle handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                          FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle || !GetFileInformationByHandle(handle.Get(), &info)) return 0;
+    return (ULONGLONG{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+}
+
+// Rewrites Windows Installer's own record of where a component of the product is.
+void RewriteComponentRecord(const std::wstring& product, const std::wstring& component, const std::wstring& path)
+{
+    const std::wstring key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Components\\" +
+                             Packed(component);
+    UniqueKey handle;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE | KEY_WOW64_64KEY, handle.Receive()),
+              ERROR_SUCCESS)
+        << Printable(key);
+    ASSERT_EQ(RegSetValueExW(handle.Get(), Packed(product).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                             static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+}
+
+const std::map<std::wstring, std::string> kOtherToolFiles = {{L"Nemusuzu.exe", "another tool's program"},
+                                                             {L"NOTICES.txt", "another tool's notices"},
+                                                             {L"README-ja.txt", "another tool's guide"}};
+
+// The install lost its program (deleted, or quarantined) and the remembered
+// folder names another tool's: the removal and a repair act where Windows
+// Installer registered the product, whether or not the program is there.
+TEST_F(PackageTest, LostProgramAndARewrittenRecordLeaveAnotherToolAlone)
+{
+    const std::wstring other = L"C:\\Other Tool";
+    ASSERT_NO_FATAL_FAILURE(PutFiles(other, kOtherToolFiles));
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    ASSERT_TRUE(DeleteFileW((DefaultFolder() + L"\\Nemusuzu.exe").c_str()));
+    ASSERT_NO_FATAL_FAILURE(SetOwnValue(L"InstallFolder", other + L"\\"));
+
+    // The remembered folder names a folder that is not there: the repair
+    // puts the program back where the product is.
+    const std::wstring nowhere = L"C:\\Nowhere\\Nemusuzu";
+    ASSERT_NO_FATAL_FAILURE(SetOwnValue(L"InstallFolder", nowhere + L"\\"));
+    DWORD code = Msiexec(L"/i " + ProductCode() + L" REINSTALL=ALL REINSTALLMODE=omus");
+    std::cout << "repair with the remembered folder naming a missing folder: " << code << "\n";
+    EXPECT_EQ(code, kMsiSuccess);
+    ExpectPackageFilesIn(DefaultFolder());
+    EXPECT_FALSE(Exists(nowhere)) << "the repair installed into the remembered folder";
+
+    ASSERT_TRUE(DeleteFileW((DefaultFolder() + L"\\Nemusuzu.exe").c_str()));
+    ASSERT_NO_FATAL_FAILURE(SetOwnValue(L"InstallFolder", other + L"\\"));
+    code = Msiexec(L"/x " + ProductCode());
+    std::cout << "removal with the program lost and the remembered folder another tool's: " << code << "\n";
+    EXPECT_EQ(code, kMsiSuccess);
+    ExpectFilesKept(other, kOtherToolFiles);
+    EXPECT_EQ(FolderEntries(other).size(), kOtherToolFiles.size()) << Listing(FolderEntries(other));
+    EXPECT_FALSE(Exists(DefaultFolder())) << Listing(FolderEntries(DefaultFolder()));
+    ExpectNoPackageEntry(ProductCode());
+}
+
+// Windows Installer's own record of the program points into the Windows
+// folder, where files of our names lie: the removal takes nothing from any
+// folder and still takes the product's registration; a repair refuses
+// with 1603 and names the folders.
+TEST_F(PackageTest, ComponentRecordPointingIntoWindowsTakesNothingThere)
+{
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    const std::wstring windows = KnownFolder(FOLDERID_Windows);
+    const std::map<std::wstring, std::string> planted = {{L"Nemusuzu.exe", "Windows' own program"},
+                                                         {L"README-ja.txt", "Windows' own guide"}};
+    ASSERT_NO_FATAL_FAILURE(PutFiles(windows, planted));
+    const std::wstring component = InstalledComponentOf(ProductCode(), L"\\Nemusuzu.exe");
+    ASSERT_FALSE(component.empty()) << "no component with the program as key path";
+    ASSERT_NO_FATAL_FAILURE(RewriteComponentRecord(ProductCode(), component, windows + L"\\Nemusuzu.exe"));
+
+    std::wstring log;
+    DWORD code = Msiexec(L"/i " + ProductCode() + L" REINSTALL=ALL REINSTALLMODE=omus", &log);
+    std::cout << "repair with the program's record in Windows: " << code << "\n";
+    EXPECT_EQ(code, kMsiFailure);
+    EXPECT_FALSE(LogLines(log, L"修復できません").empty()) << "the refusal does not say why";
+    ExpectFilesKept(windows, planted);
+
+    code = Msiexec(L"/x " + ProductCode(), &log);
+    std::cout << "removal with the program's record in Windows: " << code << "\n";
+    EXPECT_EQ(code, kMsiSuccess);
+    ExpectFilesKept(windows, planted);
+    ExpectNoPackageEntry(ProductCode());
+    for (const std::wstring& line : LogLines(log, L"登録されたフォルダー")) std::cout << Printable(line) << "\n";
+    EXPECT_FALSE(LogLines(log, L"登録されたフォルダー").empty()) << "the log does not name the registered folders";
+}
+
+// A remembered value is data: a desktop choice rewritten to [%COMSPEC]
+// must not become a path (nor a shortcut).
+TEST_F(PackageTest, RememberedDesktopChoiceIsReadAsData)
+{
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    ASSERT_NO_FATAL_FAILURE(SetOwnValue(L"DesktopShortcut", L"[%COMSPEC]"));
+    std::wstring log;
+    EXPECT_EQ(Msiexec(L"/i " + ProductCode() + L" REINSTALL=ALL REINSTALLMODE=omus", &log), kMsiSuccess);
+    for (const std::wstring& line : LogLines(log, L"Property(S): DESKTOP_SHORTCUT ="))
+        EXPECT_EQ(line.find(L"\\"), std::wstring::npos) << "the remembered value was formatted: " << Printable(line);
+    EXPECT_EQ(PackageDesktopShortcut(), L"");
+}
+
 // ------------------------------------------------------------ upgrades keep the choices
 
 // The older release installed with a desktop shortcut into a folder of its
@@ -344,9 +513,20 @@ TEST_P(UpgradeChoiceTest, OneEntryInTheSameFolder)
     ASSERT_FALSE(PackageDesktopShortcut().empty());
     EXPECT_FALSE(Bytes(folder + L"\\Nemusuzu.exe") == Bytes(ProgramPath())) << "the older release holds today's program";
 
+    const ULONGLONG identityBefore = FolderIdentity(folder);
     std::wstring log;
     EXPECT_EQ(Install(Package(), GetParam().properties, &log), kMsiSuccess);
     ExpectPackageFilesIn(folder);
+    // The older release made the folder, and its removal inside the upgrade
+    // takes it (the identity shows it made again), so the lock's component
+    // is installed again: its condition is NEMUSUZU_NEW_FOLDER=1. Wine 8's
+    // verbose log has no component states, only the final properties; it
+    // ignores the lock itself, and keeps the component registered either way.
+    std::cout << "the folder's identity across the upgrade: " << identityBefore << " then " << FolderIdentity(folder)
+              << "\n";
+    EXPECT_FALSE(LogLines(log, L"Property(S): NEMUSUZU_NEW_FOLDER = 1").empty())
+        << "the upgrade does not install the lock's component";
+    EXPECT_FALSE(InstalledComponentOf(ProductCode(), folder + L"\\").empty()) << "the lock's component is not registered";
     EXPECT_FALSE(Exists(DefaultFolder()));
     ExpectNoPackageEntry(OlderProductCode());
     EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
@@ -405,6 +585,50 @@ TEST_F(PackageTest, UpgradeWhileTheOlderProgramRunsIsTruthful)
     EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
     Press(dialog, {'N'});
     ExpectAnswered(false);
+}
+
+// The removal while the program runs queues it for the restart (3010) and
+// leaves it (unregistered, byte for byte ours); the program closed, an
+// install before the restart puts it back, and nothing queued for the
+// restart deletes it. Another tool's queued rename and delete stay exactly
+// as they were.
+TEST_F(PackageTest, ReinstallBeforeTheRestartKeepsTheProgram)
+{
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    const std::wstring program = DefaultFolder() + L"\\Nemusuzu.exe";
+    HWND dialog = StartAndWaitForDialog(L"", program);
+    ASSERT_NE(dialog, nullptr);
+    const DWORD removal = Msiexec(L"/x " + ProductCode());
+    std::cout << "msiexec /x while the program runs: " << removal << "\n";
+    EXPECT_EQ(removal, kMsiRebootRequired);
+    Press(dialog, {'N'});
+    ExpectAnswered(false);
+
+    // Another tool's entries, and a delete of our program that another
+    // program queued (Wine's own install may clear what the removal queued).
+    const std::wstring other = L"C:\\Other Tool";
+    ASSERT_NO_FATAL_FAILURE(PutFiles(other, {{L"new.tmp", "new"}, {L"old.tmp", "old"}}));
+    ASSERT_TRUE(MoveFileExW((other + L"\\new.tmp").c_str(), (other + L"\\tool.dat").c_str(),
+                            MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING));
+    ASSERT_TRUE(MoveFileExW((other + L"\\old.tmp").c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+    const std::wstring othersQueued = PendingRenamesText();
+    if (Exists(program)) {
+        ASSERT_TRUE(MoveFileExW(program.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT));
+    }
+
+    const DWORD install = Install(Package());
+    std::cout << "install again before the restart: " << install << "\n";
+    EXPECT_EQ(install, kMsiSuccess);
+    const std::wstring after = PendingRenamesText();
+    EXPECT_EQ(PairsUnder(after, other), PairsUnder(othersQueued, other))
+        << "another tool's queued entries changed: " << Printable(after);
+
+    // The restart carries out what is queued (wineboot -r does under Wine;
+    // the driver runs with wineboot.exe=d, for ExitWindowsEx, and cannot
+    // start it): no delete of the program is left for it.
+    for (const std::wstring& name : PackageFiles())
+        EXPECT_FALSE(Queued(DefaultFolder() + L"\\" + name)) << Printable(name) << " is queued: " << Printable(after);
+    ExpectPackageFilesIn(DefaultFolder());
 }
 
 // ------------------------------------------------------------ two at once

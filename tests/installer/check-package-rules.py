@@ -282,8 +282,20 @@ def one_lock_table(t, _):
         yield "permissions: the page count %s is below Windows Installer 5.0's 500" % t["_Summary"].get("Page count")
 
 
+def queued_deletes_cleared(t, _):
+    actions = {a["Action"]: a for a in t.get("CustomAction") or []}
+    s = seq(t, "InstallExecuteSequence")
+    cond = {r["Action"]: r["Condition"] for r in t["InstallExecuteSequence"]}
+    if "ClearQueuedDeletes" not in s or int(actions["ClearQueuedDeletes"]["Type"]) != 3073:
+        yield "actions: ClearQueuedDeletes is not deferred and not impersonated (3073)"
+        return
+    if not s["RemoveFiles"] < s["ClearQueuedDeletes"] < s["InstallFiles"] or \
+            cond["ClearQueuedDeletes"] != 'NOT (REMOVE~="ALL")':
+        yield "actions: ClearQueuedDeletes does not run before InstallFiles on every install"
+
+
 OWN_RULES = [advertise, file_hashes, stable_components, secure, custom_actions, package_cache, package_copy,
-             remembered_desktop, new_folder_locked, one_lock_table]
+             remembered_desktop, new_folder_locked, one_lock_table, queued_deletes_cleared]
 RULES = ice_rules.RULES + OWN_RULES
 
 
@@ -396,6 +408,7 @@ def planted_faults(t, context):
         (one_lock_table, dict(t, LockPermissions=[dict(LockObject="INSTALLDIR", Table="CreateFolder",
                                                        User="Users", Permission="-1610612736")])),
         (one_lock_table, summary_200),
+        (queued_deletes_cleared, plant(t, "InstallExecuteSequence", {"Action": "ClearQueuedDeletes"}, Sequence="4100")),
     ]
 
 

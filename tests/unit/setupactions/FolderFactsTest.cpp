@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <msi.h>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include "FolderCheck.h"
 #include "FolderFacts.h"
 #include "FolderRules.h"
+#include "ProductFacts.h"
 
 namespace {
 
@@ -73,14 +75,17 @@ protected:
     }
     static folder_facts::SystemFolders folders_;
     static std::wstring administrator_;
+    static std::vector<std::wstring> trusted_;
     static void SetUpTestSuite()
     {
         folders_ = folder_facts::GatherSystemFolders();
         administrator_ = folder_facts::AdministratorUserSid();
+        trusted_ = folder_facts::TrustedWriters(administrator_);
     }
 };
 folder_facts::SystemFolders FolderFactsTest::folders_;
 std::wstring FolderFactsTest::administrator_;
+std::vector<std::wstring> FolderFactsTest::trusted_;
 
 TEST_F(FolderFactsTest, KnowsTheSystemsFoldersInBothViews)
 {
@@ -179,7 +184,7 @@ TEST_F(FolderFactsTest, ChecksFoldersByIdentityUnderOtherNames)
     };
     for (const folder_facts::SystemFolders* folders : {&folders_, &identitiesOnly})
         for (const auto& c : cases) {
-            folder_check::FolderCheck check = folder_check::CheckFolder(c.path, *folders, {administrator_});
+            folder_check::FolderCheck check = folder_check::CheckFolder(c.path, *folders, trusted_);
             EXPECT_EQ(check.verdict, c.verdict)
                 << ::testing::PrintToString(c.path) << (folders == &identitiesOnly ? " by identity alone" : "");
             EXPECT_EQ(check.exists, c.exists) << ::testing::PrintToString(c.path);
@@ -196,9 +201,9 @@ TEST_F(FolderFactsTest, ReadsWinesAccessLists)
     ASSERT_TRUE(folder_facts::ReadAccessList(Fixture(L"open to everyone"), open));
     EXPECT_TRUE(plain.hasDacl);
     EXPECT_EQ(plain.owner, administrator_);
-    EXPECT_FALSE(folder_rules::IsOpenToOthers(plain, {administrator_}));
-    EXPECT_TRUE(folder_rules::IsOpenToOthers(open, {administrator_}));
-    EXPECT_TRUE(folder_rules::IsOpenToOthers(plain, {}))
+    EXPECT_FALSE(folder_rules::IsOpenToOthers(plain, trusted_));
+    EXPECT_TRUE(folder_rules::IsOpenToOthers(open, trusted_));
+    EXPECT_TRUE(folder_rules::IsOpenToOthers(plain, folder_facts::TrustedWriters(L"")))
         << "owned by a user who is not known to be the installing administrator";
 }
 
@@ -218,6 +223,8 @@ TEST_F(FolderFactsTest, ChecksFoldersAsGivenAndWhereTheyReallyAre)
         {Fixture(L"windows-link") + LR"(\Nemusuzu)", Verdict::WindowsFolder, false},
         {Fixture(L"program-files-link"), Verdict::SystemRoot, true},
         {Fixture(L"open to everyone"), Verdict::OpenToOthers, true},
+        // A new folder in it: anyone could rename the folder away and put theirs there.
+        {Fixture(L"open to everyone") + LR"(\Nemusuzu)", Verdict::AncestorOpenToOthers, false},
         {LR"(C:\windows\system32\Nemusuzu)", Verdict::WindowsFolder, false},
         {LR"(\\?\C:\windows)", Verdict::PrefixForm, false},
         {LR"(\\.\C:\Tools)", Verdict::PrefixForm, false},
@@ -228,10 +235,69 @@ TEST_F(FolderFactsTest, ChecksFoldersAsGivenAndWhereTheyReallyAre)
         {LR"(Q:\Nowhere)", Verdict::Unresolved, false},
     };
     for (const auto& c : cases) {
-        folder_check::FolderCheck check = folder_check::CheckFolder(c.path, folders_, {administrator_});
+        folder_check::FolderCheck check = folder_check::CheckFolder(c.path, folders_, trusted_);
         EXPECT_EQ(check.verdict, c.verdict) << ::testing::PrintToString(c.path);
         EXPECT_EQ(check.exists, c.exists) << ::testing::PrintToString(c.path);
     }
+}
+
+// The writers the rules trust are those of the product's own access list.
+TEST(TrustedWritersTest, AreTheProtectedListsWritersAndTheAdministrator)
+{
+    const std::vector<std::wstring> trusted = folder_facts::TrustedWriters(L"S-1-5-21-1-2-3-1001");
+    auto has = [&](const wchar_t* sid) { return std::find(trusted.begin(), trusted.end(), sid) != trusted.end(); };
+    EXPECT_TRUE(has(L"S-1-5-18"));
+    EXPECT_TRUE(has(L"S-1-5-32-544"));
+    EXPECT_TRUE(has(L"S-1-5-21-1-2-3-1001"));
+    EXPECT_FALSE(has(L"S-1-5-32-545")) << "Users only read and run";
+}
+
+// Every existing folder above the install folder, by Windows' default
+// descriptors (as icacls shows them on Windows 10, in SDDL) and by faults
+// planted in them. Wine stores no access lists, so they are made here.
+TEST(AncestorRuleTest, DefaultDescriptorsAndPlantedFaults)
+{
+    const std::wstring installer = L"S-1-5-21-1-2-3-1001";
+    const std::vector<std::wstring> trusted = folder_facts::TrustedWriters(installer);
+    const std::wstring trustedInstaller = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+    const struct {
+        const char* name;
+        std::wstring sddl;
+        bool isRoot;
+        bool open;
+    } cases[] = {
+        {"the system volume's root (Authenticated Users: create folders, and Modify inherit-only)",
+         L"O:" + trustedInstaller +
+             L"D:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)(A;OICIIO;SDGXGWGR;;;AU)(A;;LC;;;AU)",
+         true, false},
+        {"Program Files (x86)",
+         L"O:" + trustedInstaller + L"D:PAI(A;;FA;;;" + trustedInstaller + L")(A;CIIO;GA;;;" + trustedInstaller +
+             L")(A;;0x1301bf;;;SY)(A;OICIIO;GA;;;SY)(A;;0x1301bf;;;BA)(A;OICIIO;GA;;;BA)(A;;0x1200a9;;;BU)"
+             L"(A;OICIIO;GXGR;;;BU)(A;OICIIO;GA;;;CO)(A;;0x1200a9;;;AC)(A;OICIIO;GXGR;;;AC)",
+         false, false},
+        {"a non-system NTFS volume's root (Authenticated Users: Modify): a root cannot be renamed",
+         L"O:BAD:AI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1301bf;;;AU)(A;OICI;0x1200a9;;;BU)", true, false},
+        {"a folder made by an administrator under that root (D:\\Tools): Modify inherited",
+         L"O:BAD:AI(A;OICIID;FA;;;BA)(A;OICIID;FA;;;SY)(A;OICIID;0x1301bf;;;AU)(A;OICIID;0x1200a9;;;BU)", false,
+         true},
+        {"the product's own list", L"" NEMUSUZU_PROTECTED_FOLDER_SDDL, false, false},
+        {"Users may create files and folders only", L"O:BAD:PAI(A;OICI;FA;;;SY)(A;;0x6;;;BU)", false, false},
+        {"Users full control, inherit-only", L"O:BAD:PAI(A;OICI;FA;;;SY)(A;OICIIO;FA;;;BU)", false, false},
+        {"Users may delete it", L"O:BAD:PAI(A;OICI;FA;;;SY)(A;;SD;;;BU)", false, true},
+        {"Users may delete children", L"O:BAD:PAI(A;OICI;FA;;;SY)(A;;0x40;;;BU)", true, true},
+        {"Users may change the list", L"O:BAD:PAI(A;OICI;FA;;;SY)(A;;WD;;;BU)", true, true},
+        {"Users may take ownership", L"O:BAD:PAI(A;OICI;FA;;;SY)(A;;WO;;;BU)", true, true},
+        {"Everyone generic all", L"O:BAD:PAI(A;;GA;;;WD)", true, true},
+        {"owned by another user", L"O:S-1-5-21-1-2-3-1002D:PAI(A;OICI;FA;;;SY)", false, true},
+        {"owned by the installing administrator", L"O:S-1-5-21-1-2-3-1001D:PAI(A;OICI;FA;;;SY)", false, false},
+    };
+    for (const auto& c : cases) {
+        folder_rules::AccessList list;
+        ASSERT_TRUE(folder_facts::AccessListFromSddl(c.sddl, list)) << c.name;
+        EXPECT_EQ(folder_rules::IsAncestorOpenToOthers(list, c.isRoot, trusted), c.open) << c.name;
+    }
+    // No DACL gives everyone every right (Wine's SDDL reader makes an empty one of "D:NO_ACCESS_CONTROL").
+    EXPECT_TRUE(folder_rules::IsAncestorOpenToOthers({false, L"S-1-5-32-544", {}}, true, trusted));
 }
 
 TEST_F(FolderFactsTest, EntryPointsHoldWithoutASession)
@@ -248,7 +314,8 @@ TEST_F(FolderFactsTest, EntryPointsHoldWithoutASession)
     } cases[] = {{"ChooseInstallFolder", ERROR_SUCCESS},
                  {"CheckInstallFolder", ERROR_INSTALL_FAILURE},
                  {"CheckInstallFolderFinal", ERROR_SUCCESS},
-                 {"QueueFilesInUse", ERROR_SUCCESS}};
+                 {"QueueFilesInUse", ERROR_SUCCESS},
+                 {"ClearQueuedDeletes", ERROR_SUCCESS}};
     for (const auto& c : cases) {
         auto action = reinterpret_cast<Action>(reinterpret_cast<void*>(GetProcAddress(dll, c.name)));
         ASSERT_NE(action, nullptr) << c.name;

@@ -214,10 +214,11 @@ TEST(FolderRulesTest, AccessListOpenToOthersIsRefused)
         {"a deny alone", {true, kAdministrators, {{false, kFullControl, kEveryone}}}, false},
         {"SID text in lower case", {true, L"s-1-5-32-544", {{true, kFullControl, L"s-1-5-18"}}}, false},
     };
-    const std::vector<std::wstring> alsoTrusted = {kInstaller};
-    for (const auto& c : cases) EXPECT_EQ(folder_rules::IsOpenToOthers(c.list, alsoTrusted), c.open) << c.name;
+    // The product's own list's writers, and the installing administrator.
+    const std::vector<std::wstring> trusted = {kSystem, kAdministrators, kInstaller};
+    for (const auto& c : cases) EXPECT_EQ(folder_rules::IsOpenToOthers(c.list, trusted), c.open) << c.name;
     // Without an installing administrator to trust, that user is another user.
-    EXPECT_TRUE(folder_rules::IsOpenToOthers({true, kInstaller, programFilesLike}, {L""}));
+    EXPECT_TRUE(folder_rules::IsOpenToOthers({true, kInstaller, programFilesLike}, {kSystem, kAdministrators, L""}));
 }
 
 }  // namespace
