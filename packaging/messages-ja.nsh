@@ -8,7 +8,6 @@ LangString OPTIONS_SUBTITLE ${LANG_JAPANESE} "追加の設定を選んでくだ�
 LangString OPTIONS_DESKTOP ${LANG_JAPANESE} "デスクトップにショートカットを作る(&D)"
 LangString FINISH_TEXT ${LANG_JAPANESE} "${NEMUSUZU_PRODUCT_NAME} をインストールしました。$\r$\n$\r$\nアンインストールは「アプリと機能」から行えます。"
 
-LangString DETAIL_CACHING ${LANG_JAPANESE} "インストール パッケージを $APPDATA\${NEMUSUZU_DATA_FOLDER}\${CACHE_FOLDER} に置いています..."
 LangString DETAIL_RUNNING ${LANG_JAPANESE} "Windows インストーラーでインストールしています... (ログ: $Log)"
 LangString DETAIL_RESTART ${LANG_JAPANESE} "インストールを終えるには、コンピューターの再起動が必要です。"
 
@@ -21,7 +20,6 @@ LangString MSG_NO_LOG_FOLDER ${LANG_JAPANESE} "/LOG= のファイルを置くフ
 LangString MSG_UNKNOWN_SWITCH ${LANG_JAPANESE} "コマンド ラインに知らないスイッチ、または矛盾するスイッチがあります。何も変更していません。"
 LangString MSG_USAGE ${LANG_JAPANESE} "使い方: /S (表示なし)、/DESKTOP (デスクトップのショートカットを作る)、/NODESKTOP (削除する)、/LOG=ファイル (詳細ログ)、/D=フォルダー (最後に置く)"
 LangString MSG_FOLDER_NOT_OURS ${LANG_JAPANESE} "$APPDATA\${NEMUSUZU_DATA_FOLDER} のフォルダーを保護できなかったため、インストールを中止しました。何も変更していません。"
-LangString MSG_CACHE_FAILED ${LANG_JAPANESE} "インストール パッケージを書き込めなかったか、書き込んだものが元と違っていたため、インストールを中止しました。何も変更していません。"
-LangString MSG_BUSY ${LANG_JAPANESE} "${NEMUSUZU_PRODUCT_NAME} の別のセットアップが実行中です。何も変更していません。$\r$\nそれが終わってから、もう一度実行してください。"
+LangString MSG_EXTRACT_FAILED ${LANG_JAPANESE} "インストール パッケージを一時フォルダーに書き込めなかったため、インストールを中止しました。何も変更していません。"
 LangString MSG_NO_MSIEXEC ${LANG_JAPANESE} "Windows インストーラー ($SYSDIR\msiexec.exe) を起動できませんでした。何も変更していません。"
 LangString MSG_PACKAGE_FAILED ${LANG_JAPANESE} "インストールできませんでした (Windows インストーラーの終了コード $ExitCode)。$\r$\n詳しくはログをご覧ください: $Log"
