@@ -46,7 +46,8 @@ set(nemusuzu_text_facts
   internalName INTERNAL_NAME comments COMMENTS programFile PROGRAM_FILE releaseName RELEASE_NAME
   shortcutName SHORTCUT_NAME makerFolder MAKER_FOLDER productFolder PRODUCT_FOLDER dataFolder DATA_FOLDER
   registryKey REGISTRY_KEY siteHost SITE_HOST registerPage REGISTER_PAGE inquiryPage INQUIRY_PAGE
-  upgradeCode UPGRADE_CODE codeNamespace CODE_NAMESPACE protectedFolderSddl PROTECTED_FOLDER_SDDL)
+  upgradeCode UPGRADE_CODE codeNamespace CODE_NAMESPACE protectedFolderSddl PROTECTED_FOLDER_SDDL
+  newerVersionMessage NEWER_VERSION_MESSAGE)
 set(nemusuzu_text_names "")
 while(nemusuzu_text_facts)
   list(POP_FRONT nemusuzu_text_facts key name)
@@ -62,6 +63,26 @@ string(LENGTH "${NEMUSUZU_UPGRADE_CODE}" length)
 if(NOT NEMUSUZU_UPGRADE_CODE MATCHES "^{[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+}$" OR NOT length EQUAL 38)
   nemusuzu_facts_fail("upgradeCode must be a GUID in braces, upper case")
 endif()
+
+# The refusal of a newer installed version: one text that the setup program
+# and the package both show, with the product's name and this version
+# filled in here (the generated facts.json holds it filled in too).
+foreach(part "productName;${NEMUSUZU_PRODUCT_NAME}" "version;${NEMUSUZU_VERSION}")
+  list(GET part 0 key)
+  list(GET part 1 value)
+  if(NOT NEMUSUZU_NEWER_VERSION_MESSAGE MATCHES "{${key}}")
+    nemusuzu_facts_fail("newerVersionMessage must name {${key}}")
+  endif()
+  string(REPLACE "{${key}}" "${value}" NEMUSUZU_NEWER_VERSION_MESSAGE "${NEMUSUZU_NEWER_VERSION_MESSAGE}")
+endforeach()
+# Windows Installer formats brackets and braces; quotes and backslashes
+# would need escaping in the generated JSON.
+foreach(character "[" "]" "{" "}" "\"" "\\")
+  string(FIND "${NEMUSUZU_NEWER_VERSION_MESSAGE}" "${character}" at)
+  if(NOT at EQUAL -1)
+    nemusuzu_facts_fail("newerVersionMessage must hold no brackets, braces, quotes or backslashes")
+  endif()
+endforeach()
 
 # The access list of every folder the product makes (the package's
 # MsiLockPermissionsEx rows, the setup program's own folders), by SID, not
@@ -133,6 +154,7 @@ endforeach()
 list(JOIN NEMUSUZU_INSTALLED_FILES "' '" files)
 string(APPEND sh "NEMUSUZU_INSTALLED_FILES=('${files}')\n")
 string(JSON json SET "${facts_json}" versionString "\"${NEMUSUZU_VERSION}\"")
+string(JSON json SET "${json}" newerVersionMessage "\"${NEMUSUZU_NEWER_VERSION_MESSAGE}\"")
 
 # Written only when they change, so a configure alone rebuilds nothing.
 file(CONFIGURE OUTPUT ${NEMUSUZU_FACTS_HEADER} CONTENT "${header}" @ONLY)

@@ -59,7 +59,6 @@ Var Refusal            ; why the command line is refused, or ""
 Var ShownFolder        ; what the folder page started from
 Var DesktopBox
 Var Installed          ; none, other (an upgrade), this (a reinstall) or newer
-Var InstalledVersion   ; the newest installed version, for its message
 Var Log                ; where msiexec writes its log
 Var ExitCode
 
@@ -136,12 +135,14 @@ Function .onInit
   ${ElseIf} $Refusal != ""
     !insertmacro Stop ${NEMUSUZU_EXIT_INVALID_COMMAND_LINE} "$(MSG_UNKNOWN_SWITCH)$\r$\n$\r$\n$(MSG_USAGE)"
   ${EndIf}
-  ; Asked of Windows Installer: a newer version is refused here, as the
-  ; package's launch condition would refuse it.
+  ; Asked of Windows Installer: a newer version is refused here with the
+  ; text of the package's launch condition, by the same rule as the
+  ; package's Upgrade row (a version above ours in the first three numbers,
+  ; of the UpgradeCode).
   Push "${PRODUCT_CODE}"
   NemusuzuSetupFront::InstalledProduct
   Pop $Installed
-  Pop $InstalledVersion
+  Pop $0 ; the newest installed version (the message names ours)
   ${If} $Installed == newer
     !insertmacro Stop ${NEMUSUZU_EXIT_PRODUCT_VERSION} "$(MSG_NEWER_INSTALLED)"
   ${EndIf}

@@ -12,7 +12,8 @@ LangString DETAIL_RUNNING ${LANG_JAPANESE} "Windows インストーラーでイ�
 LangString DETAIL_RESTART ${LANG_JAPANESE} "インストールを終えるには、コンピューターの再起動が必要です。"
 
 LangString MSG_NOT_ELEVATED ${LANG_JAPANESE} "${NEMUSUZU_PRODUCT_NAME} のインストールには管理者の権限が必要です。何も変更していません。$\r$\n管理者として実行してください。"
-LangString MSG_NEWER_INSTALLED ${LANG_JAPANESE} "より新しいバージョン ($InstalledVersion) の ${NEMUSUZU_PRODUCT_NAME} がインストールされています。$\r$\nこのバージョン (${NEMUSUZU_VERSION}) はインストールできません。何も変更していません。"
+; The package's launch condition shows the same text.
+LangString MSG_NEWER_INSTALLED ${LANG_JAPANESE} "${NEMUSUZU_NEWER_VERSION_MESSAGE}"
 LangString MSG_LINE_TOO_LONG ${LANG_JAPANESE} "コマンド ラインが長すぎます。何も変更していません。"
 LangString MSG_BAD_FOLDER_SWITCH ${LANG_JAPANESE} "/D= のフォルダーをそのまま受け取れません。何も変更していません。$\r$\n/D= はコマンド ラインの最後に、引用符なしで置いてください (空白を含むフォルダーも引用符で囲みません)。"
 LangString MSG_BAD_LOG_SWITCH ${LANG_JAPANESE} "/LOG= のファイルをそのまま受け取れません。何も変更していません。$\r$\nドライブ名から始まる完全なパスを指定してください。空白を含むときは /LOG=$\"パス$\" と書きます。"

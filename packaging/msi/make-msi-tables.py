@@ -247,8 +247,8 @@ def version_tables(product):
         ],
         "LaunchCondition": [dict(
             Condition="Installed OR NOT NEWER_FOUND",
-            Description="より新しいバージョンの %s がインストールされています。このバージョン ([ProductVersion]) は"
-                        "インストールできません。何も変更していません。" % product.facts["productName"])],
+            # The setup program shows the same text for the same finding.
+            Description=product.facts["newerVersionMessage"])],
     }
 
 

@@ -4,7 +4,7 @@ product from a copy whose product/facts.json has another third version
 number and another shortcut name (scripts/build-variant.sh), then finds both
 in the program's version block, the setup program's version block, the
 package's tables (the entry's version is the package's ProductVersion; the
-Start menu shortcut's name), the zip's name and the winget manifests. Last,
+refusal of a newer version names it; the Start menu shortcut's name), the zip's name and the winget manifests. Last,
 a copy whose fourth version number is not 0 must not even configure.
 
 Usage: check-facts.py WORK_DIR
@@ -65,6 +65,10 @@ def main(argv):
     msi = release / (stem + ".msi")
     properties = {row[0]: row[1] for row in table(msi, "Property") if len(row) > 1}
     expect("the package's ProductVersion (the entry's DisplayVersion)", properties.get("ProductVersion"), version)
+    refusals = [row[1] for row in table(msi, "LaunchCondition") if len(row) > 1]
+    expect("the package's refusal of a newer version (the setup program's text too)", refusals,
+           [facts["newerVersionMessage"]])
+    expect("that refusal names the version", all("(%s)" % version in r for r in refusals), True)
     shortcuts = sorted({row[2].split("|")[-1] for row in table(msi, "Shortcut")})
     expect("the package's shortcut names", shortcuts, [NEW_SHORTCUT])
     expect("the zip", (release / (stem + ".zip")).is_file(), True)

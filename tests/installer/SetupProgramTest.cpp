@@ -5,11 +5,13 @@
 #include "InstallerSupport.h"
 #include <aclapi.h>
 #include <msi.h>
+#include <msiquery.h>
 #include <sddl.h>
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include "MsiHandles.h"
 #include "Win32Handles.h"
 
 namespace e2e {
@@ -252,6 +254,42 @@ TEST_F(SetupProgramTest, NewerVersionInstalledGives1638)
     EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
     // Installed by msiexec from the built package, under its own name.
     ExpectOnlyTheInstalledVersionsCopy(Package().substr(Package().find_last_of(L'\\') + 1));
+}
+
+// The text of a package's launch condition, as its table holds it.
+std::wstring LaunchConditionText(const std::wstring& package)
+{
+    UniqueMsiHandle database, view, record;
+    if (MsiOpenDatabaseW(package.c_str(), MSIDBOPEN_READONLY, database.Receive()) != ERROR_SUCCESS ||
+        MsiDatabaseOpenViewW(database.Get(), L"SELECT `Description` FROM `LaunchCondition`", view.Receive()) !=
+            ERROR_SUCCESS ||
+        MsiViewExecute(view.Get(), 0) != ERROR_SUCCESS || MsiViewFetch(view.Get(), record.Receive()) != ERROR_SUCCESS)
+        return L"";
+    std::wstring text(1024, L'\0');
+    DWORD length = static_cast<DWORD>(text.size());
+    if (MsiRecordGetStringW(record.Get(), 1, text.data(), &length) != ERROR_SUCCESS) return L"";
+    text.resize(length);
+    return text;
+}
+
+// The wizard of the older release over the current product refuses with
+// the older package's own launch condition text, word for word, and 1638.
+TEST_F(SetupProgramTest, NewerVersionRefusalIsThePackagesOwnText)
+{
+    ASSERT_TRUE(Exists(OlderSetup())) << "NEMUSUZU_SETUP_OLDER: " << Printable(OlderSetup());
+    const std::wstring text = LaunchConditionText(OlderPackage());
+    ASSERT_FALSE(text.empty()) << "no launch condition in " << Printable(OlderPackage());
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    ChildProgram older;
+    older.StartWithArguments(L"", OlderSetup());
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = VisibleMessageBox(older)) != nullptr; }, kSetupTimeout))
+        << "no refusal shown";
+    EXPECT_TRUE(Shows(box, text)) << "not the package's text: " << Printable(text);
+    Press(box, kEnter);
+    ASSERT_TRUE(older.WaitForExit(kSetupTimeout));
+    EXPECT_EQ(older.ExitCode(), kNewerInstalled);
+    ExpectThePackageInstalled();
 }
 
 // The same version again through the setup program is a repair: a lost
