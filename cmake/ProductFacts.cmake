@@ -44,8 +44,7 @@ list(JOIN NEMUSUZU_VERSION_NUMBERS "." NEMUSUZU_VERSION)
 set(nemusuzu_text_facts
   productName PRODUCT_NAME companyName COMPANY_NAME copyright COPYRIGHT fileDescription FILE_DESCRIPTION
   internalName INTERNAL_NAME comments COMMENTS programFile PROGRAM_FILE releaseName RELEASE_NAME
-  shortcutName SHORTCUT_NAME makerFolder MAKER_FOLDER productFolder PRODUCT_FOLDER dataFolder DATA_FOLDER
-  registryKey REGISTRY_KEY siteHost SITE_HOST registerPage REGISTER_PAGE inquiryPage INQUIRY_PAGE
+  shortcutName SHORTCUT_NAME makerFolder MAKER_FOLDER productFolder PRODUCT_FOLDER siteHost SITE_HOST registerPage REGISTER_PAGE inquiryPage INQUIRY_PAGE
   upgradeCode UPGRADE_CODE codeNamespace CODE_NAMESPACE protectedFolderSddl PROTECTED_FOLDER_SDDL
   newerVersionMessage NEWER_VERSION_MESSAGE)
 set(nemusuzu_text_names "")
@@ -58,6 +57,20 @@ while(nemusuzu_text_facts)
   set(NEMUSUZU_${name} "${value}")
   list(APPEND nemusuzu_text_names ${name})
 endwhile()
+# Derived from the maker's and the product's folder names: the data folder
+# (under the all-users application data) and the registry key (under HKLM
+# and HKCU), each generated file and the generated facts.json alike.
+foreach(name MAKER_FOLDER PRODUCT_FOLDER)
+  foreach(character "\\" "/" "\"")
+    string(FIND "${NEMUSUZU_${name}}" "${character}" at)
+    if(NOT at EQUAL -1)
+      nemusuzu_facts_fail("makerFolder and productFolder hold no backslash, slash or quote")
+    endif()
+  endforeach()
+endforeach()
+set(NEMUSUZU_DATA_FOLDER "${NEMUSUZU_MAKER_FOLDER}\\${NEMUSUZU_PRODUCT_FOLDER}")
+set(NEMUSUZU_REGISTRY_KEY "Software\\${NEMUSUZU_DATA_FOLDER}")
+list(APPEND nemusuzu_text_names DATA_FOLDER REGISTRY_KEY)
 # (CMake's expressions have no counted repeats: the length says the rest.)
 string(LENGTH "${NEMUSUZU_UPGRADE_CODE}" length)
 if(NOT NEMUSUZU_UPGRADE_CODE MATCHES "^{[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+}$" OR NOT length EQUAL 38)
@@ -155,6 +168,12 @@ list(JOIN NEMUSUZU_INSTALLED_FILES "' '" files)
 string(APPEND sh "NEMUSUZU_INSTALLED_FILES=('${files}')\n")
 string(JSON json SET "${facts_json}" versionString "\"${NEMUSUZU_VERSION}\"")
 string(JSON json SET "${json}" newerVersionMessage "\"${NEMUSUZU_NEWER_VERSION_MESSAGE}\"")
+foreach(pair "dataFolder;DATA_FOLDER" "registryKey;REGISTRY_KEY")
+  list(GET pair 0 key)
+  list(GET pair 1 name)
+  string(REPLACE "\\" "\\\\" value "${NEMUSUZU_${name}}")
+  string(JSON json SET "${json}" ${key} "\"${value}\"")
+endforeach()
 
 # Written only when they change, so a configure alone rebuilds nothing.
 file(CONFIGURE OUTPUT ${NEMUSUZU_FACTS_HEADER} CONTENT "${header}" @ONLY)
