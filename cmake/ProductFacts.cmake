@@ -44,9 +44,9 @@ list(JOIN NEMUSUZU_VERSION_NUMBERS "." NEMUSUZU_VERSION)
 set(nemusuzu_text_facts
   productName PRODUCT_NAME companyName COMPANY_NAME copyright COPYRIGHT fileDescription FILE_DESCRIPTION
   internalName INTERNAL_NAME comments COMMENTS programFile PROGRAM_FILE releaseName RELEASE_NAME
-  shortcutName SHORTCUT_NAME makerFolder MAKER_FOLDER productFolder PRODUCT_FOLDER dataFolder DATA_FOLDER
-  registryKey REGISTRY_KEY siteHost SITE_HOST registerPage REGISTER_PAGE inquiryPage INQUIRY_PAGE
-  upgradeCode UPGRADE_CODE codeNamespace CODE_NAMESPACE protectedFolderSddl PROTECTED_FOLDER_SDDL)
+  shortcutName SHORTCUT_NAME makerFolder MAKER_FOLDER productFolder PRODUCT_FOLDER siteHost SITE_HOST registerPage REGISTER_PAGE inquiryPage INQUIRY_PAGE
+  upgradeCode UPGRADE_CODE codeNamespace CODE_NAMESPACE protectedFolderSddl PROTECTED_FOLDER_SDDL
+  newerVersionMessage NEWER_VERSION_MESSAGE)
 set(nemusuzu_text_names "")
 while(nemusuzu_text_facts)
   list(POP_FRONT nemusuzu_text_facts key name)
@@ -57,11 +57,45 @@ while(nemusuzu_text_facts)
   set(NEMUSUZU_${name} "${value}")
   list(APPEND nemusuzu_text_names ${name})
 endwhile()
+# Derived from the maker's and the product's folder names: the data folder
+# (under the all-users application data) and the registry key (under HKLM
+# and HKCU), each generated file and the generated facts.json alike.
+foreach(name MAKER_FOLDER PRODUCT_FOLDER)
+  foreach(character "\\" "/" "\"")
+    string(FIND "${NEMUSUZU_${name}}" "${character}" at)
+    if(NOT at EQUAL -1)
+      nemusuzu_facts_fail("makerFolder and productFolder hold no backslash, slash or quote")
+    endif()
+  endforeach()
+endforeach()
+set(NEMUSUZU_DATA_FOLDER "${NEMUSUZU_MAKER_FOLDER}\\${NEMUSUZU_PRODUCT_FOLDER}")
+set(NEMUSUZU_REGISTRY_KEY "Software\\${NEMUSUZU_DATA_FOLDER}")
+list(APPEND nemusuzu_text_names DATA_FOLDER REGISTRY_KEY)
 # (CMake's expressions have no counted repeats: the length says the rest.)
 string(LENGTH "${NEMUSUZU_UPGRADE_CODE}" length)
 if(NOT NEMUSUZU_UPGRADE_CODE MATCHES "^{[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+}$" OR NOT length EQUAL 38)
   nemusuzu_facts_fail("upgradeCode must be a GUID in braces, upper case")
 endif()
+
+# The refusal of a newer installed version: one text that the setup program
+# and the package both show, with the product's name and this version
+# filled in here (the generated facts.json holds it filled in too).
+foreach(part "productName;${NEMUSUZU_PRODUCT_NAME}" "version;${NEMUSUZU_VERSION}")
+  list(GET part 0 key)
+  list(GET part 1 value)
+  if(NOT NEMUSUZU_NEWER_VERSION_MESSAGE MATCHES "{${key}}")
+    nemusuzu_facts_fail("newerVersionMessage must name {${key}}")
+  endif()
+  string(REPLACE "{${key}}" "${value}" NEMUSUZU_NEWER_VERSION_MESSAGE "${NEMUSUZU_NEWER_VERSION_MESSAGE}")
+endforeach()
+# Windows Installer formats brackets and braces; quotes and backslashes
+# would need escaping in the generated JSON.
+foreach(character "[" "]" "{" "}" "\"" "\\")
+  string(FIND "${NEMUSUZU_NEWER_VERSION_MESSAGE}" "${character}" at)
+  if(NOT at EQUAL -1)
+    nemusuzu_facts_fail("newerVersionMessage must hold no brackets, braces, quotes or backslashes")
+  endif()
+endforeach()
 
 # The access list of every folder the product makes (the package's
 # MsiLockPermissionsEx rows, the setup program's own folders), by SID, not
@@ -133,6 +167,13 @@ endforeach()
 list(JOIN NEMUSUZU_INSTALLED_FILES "' '" files)
 string(APPEND sh "NEMUSUZU_INSTALLED_FILES=('${files}')\n")
 string(JSON json SET "${facts_json}" versionString "\"${NEMUSUZU_VERSION}\"")
+string(JSON json SET "${json}" newerVersionMessage "\"${NEMUSUZU_NEWER_VERSION_MESSAGE}\"")
+foreach(pair "dataFolder;DATA_FOLDER" "registryKey;REGISTRY_KEY")
+  list(GET pair 0 key)
+  list(GET pair 1 name)
+  string(REPLACE "\\" "\\\\" value "${NEMUSUZU_${name}}")
+  string(JSON json SET "${json}" ${key} "\"${value}\"")
+endforeach()
 
 # Written only when they change, so a configure alone rebuilds nothing.
 file(CONFIGURE OUTPUT ${NEMUSUZU_FACTS_HEADER} CONTENT "${header}" @ONLY)

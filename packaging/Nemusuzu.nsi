@@ -2,15 +2,13 @@
 ; asks what to choose (or takes it from its command line), hands that over
 ; to msiexec as the package's properties and ends with msiexec's exit code.
 ; It installs nothing itself and writes no entry: Windows Installer
-; installs, upgrades, repairs and removes. Of its own it keeps msiexec's log
-; and the copy of the package in the package cache (package-cache.nsh),
-; which the package removes with the product. What it needs of Windows is
-; in its plug-in, NemusuzuSetupFront.dll (src/setupfront).
+; installs, upgrades, repairs and removes, and keeps the package's own copy
+; as its source. Of its own the setup program keeps msiexec's log. What it
+; needs of Windows is in its plug-in, NemusuzuSetupFront.dll (src/setupfront).
 ;
 ; Built by make-installer.sh, which gives these defines:
 ;   FACTS        facts.nsh, the product's facts (names, version, codes)
 ;   MSI          the package to carry, signed first when it is signed
-;   MSI_SIZE, MSI_SHA256   that package's size and hash, to check the copy
 ;   PRODUCT_CODE that package's ProductCode
 ;   INSTALLED_KB what its files take in the install folder
 ;   PLUGIN_DIR   the folder that holds NemusuzuSetupFront.dll
@@ -47,8 +45,9 @@ ShowInstDetails show
 !endif
 
 !define /math NSIS_MAX_STRLEN_LESS_ONE ${NSIS_MAX_STRLEN} - 1
-; The logs, under the all-users application data.
-!define LOG_FOLDER "Logs"
+; The package, as the setup program runs it and as its own copy is named.
+!define PACKAGE_FILE "${NEMUSUZU_RELEASE_NAME}-${NEMUSUZU_VERSION}.msi"
+; The default log, in the folder that the plug-in makes.
 !define LOG_FILE "${NEMUSUZU_RELEASE_NAME}-setup.log"
 
 ; What the command line or the wizard chose: "" when nothing was chosen, and
@@ -60,7 +59,6 @@ Var Refusal            ; why the command line is refused, or ""
 Var ShownFolder        ; what the folder page started from
 Var DesktopBox
 Var Installed          ; none, other (an upgrade), this (a reinstall) or newer
-Var InstalledVersion   ; the newest installed version, for its message
 Var Log                ; where msiexec writes its log
 Var ExitCode
 
@@ -97,8 +95,6 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "${NEMUSUZU_COPYRIGHT}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "FileDescription" "${NEMUSUZU_PRODUCT_NAME} セットアップ"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "FileVersion" "${NEMUSUZU_VERSION}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "ProductVersion" "${NEMUSUZU_VERSION}"
-
-!include "package-cache.nsh"
 
 ; ================================================================ the command line
 
@@ -139,12 +135,14 @@ Function .onInit
   ${ElseIf} $Refusal != ""
     !insertmacro Stop ${NEMUSUZU_EXIT_INVALID_COMMAND_LINE} "$(MSG_UNKNOWN_SWITCH)$\r$\n$\r$\n$(MSG_USAGE)"
   ${EndIf}
-  ; Asked of Windows Installer: a newer version is refused here, as the
-  ; package's launch condition would refuse it.
+  ; Asked of Windows Installer: a newer version is refused here with the
+  ; text of the package's launch condition, by the same rule as the
+  ; package's Upgrade row (a version above ours in the first three numbers,
+  ; of the UpgradeCode).
   Push "${PRODUCT_CODE}"
   NemusuzuSetupFront::InstalledProduct
   Pop $Installed
-  Pop $InstalledVersion
+  Pop $0 ; the newest installed version (the message names ours)
   ${If} $Installed == newer
     !insertmacro Stop ${NEMUSUZU_EXIT_PRODUCT_VERSION} "$(MSG_NEWER_INSTALLED)"
   ${EndIf}
@@ -235,12 +233,19 @@ Section "Install"
     StrCpy $ChosenFolder $INSTDIR
   ${EndIf}
   ; The log: where the caller said, else in a folder of ours that users
-  ; cannot write (SYSTEM's temporary folder is C:\Windows\Temp, which they can).
+  ; cannot write (SYSTEM's temporary folder is C:\Windows\Temp, which they
+  ; can), made by the plug-in with the protected access list. No folder is
+  ; made for a /LOG= of the caller's.
   StrCpy $Log $ChosenLog
   ${If} $Log == ""
-    StrCpy $Log "$APPDATA\${NEMUSUZU_DATA_FOLDER}\${LOG_FOLDER}\${LOG_FILE}"
+    Push $APPDATA
+    NemusuzuSetupFront::MakeLogFolder
+    Pop $0
+    ${If} $0 == ""
+      !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_FOLDER_NOT_OURS)"
+    ${EndIf}
+    StrCpy $Log "$0\${LOG_FILE}"
   ${EndIf}
-  StrCpy $1 "$APPDATA\${NEMUSUZU_DATA_FOLDER}\${CACHE_FOLDER}"
 
   ; What was chosen; the package's remembered choices stand otherwise. The
   ; same version again is a reinstall (a plain /i of it would do nothing and
@@ -262,41 +267,29 @@ Section "Install"
   ${If} ${Silent}
     StrCpy $3 /qn
   ${EndIf}
-  StrCpy $2 '"$SYSDIR\msiexec.exe" /i "$1\${CACHED_PACKAGE}" $3 /norestart /l*v "$Log"$2'
+  ; Run from where NSIS puts what it carries, its temporary folder, which
+  ; goes when the setup program ends: the package keeps its own copy, under
+  ; this name, as the source that a repair finds.
+  StrCpy $1 "$PLUGINSDIR\${PACKAGE_FILE}"
+  StrCpy $2 '"$SYSDIR\msiexec.exe" /i "$1" $3 /norestart /l*v "$Log"$2'
   ; NSIS cuts a longer text short without a word.
   StrLen $3 $2
   ${If} $3 >= ${NSIS_MAX_STRLEN_LESS_ONE}
     !insertmacro Stop ${NEMUSUZU_EXIT_INVALID_COMMAND_LINE} "$(MSG_LINE_TOO_LONG)"
   ${EndIf}
 
-  ${If} $ChosenLog == ""
-    ${MakeProtectedFolder} $APPDATA "${NEMUSUZU_DATA_FOLDER}\${LOG_FOLDER}" $0
-    ${If} $0 != ""
-      !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_FOLDER_NOT_OURS)"
-    ${EndIf}
-  ${EndIf}
-  DetailPrint "$(DETAIL_CACHING)"
-  ${MakeProtectedFolder} $APPDATA "${NEMUSUZU_DATA_FOLDER}\${CACHE_FOLDER}" $0
-  ${If} $0 != ""
-    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_FOLDER_NOT_OURS)"
-  ${EndIf}
-  ${CachePackage} $1 $0
-  ${If} $0 == busy
-    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_ALREADY_RUNNING} "$(MSG_BUSY)"
-  ${ElseIf} $0 == ""
-    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_CACHE_FAILED)"
+  InitPluginsDir
+  SetOutPath $PLUGINSDIR
+  ClearErrors
+  File "/oname=$1" "${MSI}"
+  ${If} ${Errors}
+    !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_EXTRACT_FAILED)"
   ${EndIf}
 
   DetailPrint "$(DETAIL_RUNNING)"
   ClearErrors
   ExecWait $2 $ExitCode
-  StrCpy $4 started
   ${If} ${Errors}
-    StrCpy $4 ""
-    StrCpy $ExitCode ${NEMUSUZU_EXIT_INSTALL_FAILURE}
-  ${EndIf}
-  ${ForgetUnusedPackage} $0
-  ${If} $4 != started
     !insertmacro Stop ${NEMUSUZU_EXIT_INSTALL_FAILURE} "$(MSG_NO_MSIEXEC)"
   ${EndIf}
   SetErrorLevel $ExitCode

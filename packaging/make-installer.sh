@@ -3,8 +3,8 @@
 # carries the Windows Installer package and runs it.
 # Usage: make-installer.sh [--sign] FACTS.nsh PACKAGE.msi FRONT.dll OUT.exe
 # FACTS.nsh is the build's product facts for NSIS; PACKAGE.msi is carried as
-# it is (signed first, when it is to be signed), with its size, SHA-256,
-# ProductCode and its files' size baked in; FRONT.dll is the setup program's
+# it is (signed first, when it is to be signed), with its ProductCode and
+# its files' size baked in; FRONT.dll is the setup program's
 # plug-in, NemusuzuSetupFront.dll (signed first, when it is to be signed). --sign signs the setup program with sign-file.sh
 # (the settings package.sh reads).
 set -euo pipefail
@@ -17,8 +17,6 @@ abs() { (cd "$(dirname "$1")" && printf '%s/%s' "$(pwd)" "$(basename "$1")"); }
 
 product_code=$(msiinfo export "$msi" Property | sed -n 's/^ProductCode\t\([^\r]*\)\r\{0,1\}$/\1/p')
 [[ $product_code =~ ^\{[0-9A-F-]{36}\}$ ]] || { echo "no ProductCode in $msi" >&2; exit 1; }
-size=$(stat -c %s "$msi")
-sha256=$(sha256sum "$msi" | cut -d' ' -f1)
 # The File table's sizes (after its three header lines), in KB rounded up.
 installed_kb=$(msiinfo export "$msi" File | tr -d '\r' | awk -F'\t' 'NR > 3 { sum += $4 } END { print int((sum + 1023) / 1024) }')
 [[ $installed_kb =~ ^[1-9][0-9]*$ ]] || { echo "no file sizes in $msi" >&2; exit 1; }
@@ -32,7 +30,7 @@ mkdir "$work/plugins"
 cp "$front" "$work/plugins/NemusuzuSetupFront.dll"
 mkdir -p "$(dirname "$out")"
 makensis -V2 -INPUTCHARSET UTF8 -DFACTS="$(abs "$facts")" -DMSI="$(abs "$msi")" \
-  -DMSI_SIZE="$size" -DMSI_SHA256="$sha256" -DPRODUCT_CODE="$product_code" -DINSTALLED_KB="$installed_kb" \
+  -DPRODUCT_CODE="$product_code" -DINSTALLED_KB="$installed_kb" \
   -DPLUGIN_DIR="$work/plugins" \
   -DWELCOME_BITMAP="$work/welcome.bmp" -DHEADER_BITMAP="$work/header.bmp" -DICON="$root/resources/Nemusuzu.ico" \
   -DOUTFILE="$(abs "$out")" "${sign[@]}" "$here/Nemusuzu.nsi"

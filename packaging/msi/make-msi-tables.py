@@ -52,7 +52,8 @@ class Product:
 
     @property
     def cached_package(self):
-        # The name that the setup program gives its copy in the package cache.
+        # The name under which an earlier setup program kept its copy in the
+        # package cache.
         return "%s-%s.msi" % (self.facts["releaseName"], self.version)
 
 
@@ -131,7 +132,8 @@ def folder_tables(product, taken):
 
     # 2: on removal, by C_MakerFolder (choice_tables). The folders go only
     # when empty: a file of the user's own keeps them. Of the package cache,
-    # this version's copy only: inside a major upgrade the older product
+    # the copy that an earlier setup program of this version kept there
+    # itself, this version's only: inside a major upgrade the older product
     # removes its own, and the newer one's copy stays.
     t["RemoveFile"] = [
         dict(FileKey="RF_InstallFolder", Component_="C_MakerFolder", DirProperty="INSTALLDIR", InstallMode=2),
@@ -245,8 +247,8 @@ def version_tables(product):
         ],
         "LaunchCondition": [dict(
             Condition="Installed OR NOT NEWER_FOUND",
-            Description="より新しいバージョンの %s がインストールされています。このバージョン ([ProductVersion]) は"
-                        "インストールできません。何も変更していません。" % product.facts["productName"])],
+            # The setup program shows the same text for the same finding.
+            Description=product.facts["newerVersionMessage"])],
     }
 
 

@@ -1,6 +1,9 @@
 #include "SetupFacts.h"
 #include <msi.h>
 #include <cwchar>
+#include "FolderFacts.h"
+#include "PackageCopy.h"
+#include "ProductFacts.h"
 #include "Win32Handles.h"
 
 namespace setup_front {
@@ -57,6 +60,16 @@ bool FolderExists(std::wstring_view path)
     const std::wstring terminated(path);
     const DWORD attributes = GetFileAttributesW(terminated.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::wstring MakeLogFolder(const std::wstring& appData)
+{
+    const std::wstring folder = appData + L"\\" NEMUSUZU_DATA_FOLDER L"\\Logs";
+    // SYSTEM's temporary folder, where msiexec would log otherwise, is one
+    // that users can write.
+    const package_copy::FolderResult made = package_copy::MakeProtectedFolder(
+        appData, folder, L"" NEMUSUZU_PROTECTED_FOLDER_SDDL, {folder_facts::AdministratorUserSid()});
+    return made.made ? folder : std::wstring();
 }
 
 bool RecordedDesktopChoice(const wchar_t* registryKey)

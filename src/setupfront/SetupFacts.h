@@ -1,7 +1,7 @@
 #pragma once
 // What the setup program asks of Windows before it runs the package: its
 // token, Windows Installer's record of the product, the folder of a log,
-// and the desktop choice that the package recorded.
+// the default log's folder, and the desktop choice that the package recorded.
 #include <windows.h>
 #include <string>
 #include <string_view>
@@ -39,6 +39,14 @@ bool ProductInstalled(const wchar_t* productCode);
 
 // A folder that exists (a file of that name is none).
 bool FolderExists(std::wstring_view path);
+
+// The default log's folder below the all-users application data
+// `appData`, made as the package makes its own copy's folder: each missing
+// level with the protected access list from the start, a link in a level's
+// place removed and never followed, a level that anyone but SYSTEM,
+// Administrators or this administrator owns refused. The folder, or "" when
+// a level was refused or could not be made.
+std::wstring MakeLogFolder(const std::wstring& appData);
 
 // The desktop choice that the package keeps as a machine value under its
 // registry key (HKLM, the 32-bit view, where a 32-bit package writes):

@@ -99,15 +99,16 @@ NSIS_PLUGIN_FUNCTION(InstalledProduct)
     }
 }
 
-// Pops a ProductCode; pushes "1" when that product is installed, else "0".
-NSIS_PLUGIN_FUNCTION(ProductInstalled)
+// Pops the all-users application data folder; pushes the default log's
+// folder, made below it, or "" when it was refused.
+NSIS_PLUGIN_FUNCTION(MakeLogFolder)
 {
     nsis::Stack stack(stackTop, stringSize);
     try {
-        const std::wstring productCode = stack.Pop().value_or(L"");
-        stack.Push(setup_front::ProductInstalled(productCode.c_str()) ? L"1" : L"0");
+        const std::wstring appData = stack.Pop().value_or(L"");
+        stack.Push(setup_front::MakeLogFolder(appData));
     } catch (...) {
-        stack.Push(L"0");
+        stack.Push(L"");
     }
 }
 

@@ -698,9 +698,9 @@ TEST_F(PackageTest, InstallAndRemovalInAWesternLocale)
 
 // ------------------------------------------------------------ the package cache
 
-// The setup program's copy of this version in the package cache goes with
-// the product, and the cache's folders when empty; another version's copy
-// is not this product's to remove.
+// A copy of this version that an earlier setup program kept in the package
+// cache goes with the product, and the cache's folders when empty; another
+// version's copy is not this product's to remove.
 TEST_F(PackageTest, RemovalTakesThisVersionsCachedCopyOnly)
 {
     const std::wstring data = KnownFolder(FOLDERID_ProgramData) + L"\\KIRNAVO";

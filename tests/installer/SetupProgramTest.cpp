@@ -5,11 +5,13 @@
 #include "InstallerSupport.h"
 #include <aclapi.h>
 #include <msi.h>
+#include <msiquery.h>
 #include <sddl.h>
 #include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include "MsiHandles.h"
 #include "Win32Handles.h"
 
 namespace e2e {
@@ -23,15 +25,29 @@ constexpr DWORD kNewerInstalled = 1638;     // ERROR_PRODUCT_VERSION
 constexpr DWORD kBadCommandLine = 1639;     // ERROR_INVALID_COMMAND_LINE
 
 std::wstring OlderSetup() { return Environment(L"NEMUSUZU_SETUP_OLDER"); }
-std::wstring OlderSetupVersion() { return Environment(L"NEMUSUZU_SETUP_OLDER_VERSION"); }
 
-// Where the guide says the setup program keeps the package and its log.
+// Where the guide says the package keeps its own copy and the setup program
+// its log.
 std::wstring DataFolder() { return KnownFolder(FOLDERID_ProgramData) + L"\\KIRNAVO\\Nemusuzu"; }
 std::wstring CacheFolder() { return DataFolder() + L"\\Package Cache"; }
-std::wstring CachedPackage(const std::wstring& version) { return CacheFolder() + L"\\Nemusuzu-" + version + L".msi"; }
-// The cache after an install: the setup program's copy, and the folder of
-// the copy that the package keeps of itself (its package code's).
-std::set<std::wstring> CacheEntries() { return {L"Nemusuzu-" + Version() + L".msi", PackageCodeOf(Package())}; }
+// The name that the setup program runs the package by, which its copy keeps.
+std::wstring PackageName() { return L"Nemusuzu-" + Version() + L".msi"; }
+std::wstring OwnCopyFolder() { return CacheFolder() + L"\\" + PackageCodeOf(Package()); }
+std::wstring OwnCopy() { return OwnCopyFolder() + L"\\" + PackageName(); }
+// What an earlier setup program of this version kept in the cache itself.
+std::wstring FormerFrontsCopy() { return CacheFolder() + L"\\" + PackageName(); }
+
+// One copy, the installed version's, under its package code and the name
+// it was run by: nothing else in the cache.
+void ExpectOnlyTheInstalledVersionsCopy(const std::wstring& name = PackageName())
+{
+    EXPECT_EQ(FolderEntries(CacheFolder()), std::set<std::wstring>{PackageCodeOf(Package())})
+        << Listing(FolderEntries(CacheFolder()));
+    EXPECT_EQ(FolderEntries(OwnCopyFolder()), std::set<std::wstring>{name})
+        << Listing(FolderEntries(OwnCopyFolder()));
+    const std::wstring copy = OwnCopyFolder() + L"\\" + name;
+    EXPECT_TRUE(Bytes(copy) == Bytes(Package())) << "the package's own copy is not " << Printable(copy);
+}
 std::wstring DefaultLog() { return DataFolder() + L"\\Logs\\Nemusuzu-setup.log"; }
 
 // The access list of Program Files that the cache and log folders get:
@@ -54,16 +70,6 @@ std::wstring DaclOf(const std::wstring& path)
     }
     LocalFree(descriptor);
     return result;
-}
-
-// Where Windows Installer will look for the package when it repairs.
-std::wstring InstallSource(const std::wstring& productCode)
-{
-    wchar_t buffer[MAX_PATH] = {};
-    DWORD size = MAX_PATH;
-    if (MsiGetProductInfoW(productCode.c_str(), INSTALLPROPERTY_INSTALLSOURCE, buffer, &size) != ERROR_SUCCESS)
-        return L"";
-    return buffer;
 }
 
 // The visible texts of a window and everything inside it.
@@ -136,8 +142,9 @@ protected:
 };
 
 // A deployment tool's silent install: the package's own entry and files,
-// and the code msiexec gives; the package kept in our cache, where Windows
-// Installer's source list points; a verbose log where the guide says; both
+// and the code msiexec gives; the package's own copy as the one copy in the
+// cache (the setup program keeps none: it ran the package from its
+// temporary folder); a verbose log where the guide says; both
 // folders with the protected access list. What the setup program writes of
 // its own (an uninstaller, an entry of its name) would show here.
 TEST_F(SetupProgramTest, SilentInstallIsThePackagesInstallWithItsCode)
@@ -147,17 +154,16 @@ TEST_F(SetupProgramTest, SilentInstallIsThePackagesInstallWithItsCode)
     EXPECT_FALSE(ReadValues(kUninstallRoot + L"\\KIRNAVO Nemusuzu", KEY_WOW64_32KEY).exists) << "an entry of its own";
     EXPECT_EQ(PackageDesktopShortcut(), L"") << "a desktop shortcut without /DESKTOP";
 
-    const std::wstring cached = CachedPackage(Version());
-    EXPECT_TRUE(Bytes(cached) == Bytes(Package())) << "the cached package differs from the built one";
-    EXPECT_EQ(FolderEntries(CacheFolder()), CacheEntries()) << Listing(FolderEntries(CacheFolder()));
-    const std::wstring own = CacheFolder() + L"\\" + PackageCodeOf(Package()) + L"\\Nemusuzu-" + Version() + L".msi";
-    EXPECT_TRUE(Bytes(own) == Bytes(Package())) << "the package's own copy is not " << Printable(own);
-    std::wstring source = InstallSource(ProductCode());
-    if (!source.empty() && source.back() == L'\\') source.pop_back();
-    EXPECT_PRED2(SamePath, source, CacheFolder()) << "the install ran from " << Printable(source);
+    ExpectOnlyTheInstalledVersionsCopy();
 
     const std::wstring log = ReadLog(DefaultLog());
     EXPECT_FALSE(LogLines(log, L"INSTALLDIR").empty()) << "no verbose log in " << Printable(DefaultLog());
+    // The copy's folder handed to Windows Installer as the source that lasts
+    // (Wine 8 ignores it: the package's own cases say so).
+    const std::vector<std::wstring> sourceList = LogLines(log, L"SOURCELIST");
+    EXPECT_TRUE(std::any_of(sourceList.begin(), sourceList.end(), [](const std::wstring& line) {
+        return line.find(OwnCopyFolder()) != std::wstring::npos;
+    })) << "no SOURCELIST naming " << Printable(OwnCopyFolder());
     // Wine 8 keeps no access lists (it answers one made from the Unix
     // file's mode), so there the list is only reported.
     const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
@@ -168,11 +174,11 @@ TEST_F(SetupProgramTest, SilentInstallIsThePackagesInstallWithItsCode)
             EXPECT_EQ(DaclOf(folder), kProtectedDacl) << Printable(folder);
     }
 
-    // The package, removed as a deployment tool removes it, takes its cached
+    // The package, removed as a deployment tool removes it, takes its own
     // copy with it.
     ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
     ExpectNothingInstalled();
-    EXPECT_FALSE(Exists(cached)) << "the cached package stayed after the uninstall";
+    EXPECT_FALSE(Exists(OwnCopyFolder())) << "the package's own copy stayed after the uninstall";
 }
 
 // A folder that the package refuses: the setup program ends as msiexec does
@@ -186,7 +192,7 @@ TEST_F(SetupProgramTest, RefusedFolderEndsWithMsiexecsCodeAndNothingWritten)
         EXPECT_EQ(msiexec, kMsiFailure);
         EXPECT_EQ(Setup(L"/S /D=" + folder), msiexec);
         ExpectNothingInstalled();
-        EXPECT_FALSE(Exists(CachedPackage(Version()))) << "a cached package that no product uses";
+        EXPECT_FALSE(Exists(OwnCopyFolder())) << "a copy of a package that no product uses";
     }
     // (Windows Installer keeps its own Installer folder in the Windows folder.)
     for (const std::wstring& name : PackageFiles())
@@ -246,7 +252,44 @@ TEST_F(SetupProgramTest, NewerVersionInstalledGives1638)
     EXPECT_EQ(Run(OlderSetup(), L"/S"), kNewerInstalled);
     ExpectThePackageInstalled();
     EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
-    EXPECT_FALSE(Exists(CachedPackage(OlderSetupVersion())));
+    // Installed by msiexec from the built package, under its own name.
+    ExpectOnlyTheInstalledVersionsCopy(Package().substr(Package().find_last_of(L'\\') + 1));
+}
+
+// The text of a package's launch condition, as its table holds it.
+std::wstring LaunchConditionText(const std::wstring& package)
+{
+    UniqueMsiHandle database, view, record;
+    if (MsiOpenDatabaseW(package.c_str(), MSIDBOPEN_READONLY, database.Receive()) != ERROR_SUCCESS ||
+        MsiDatabaseOpenViewW(database.Get(), L"SELECT `Description` FROM `LaunchCondition`", view.Receive()) !=
+            ERROR_SUCCESS ||
+        MsiViewExecute(view.Get(), 0) != ERROR_SUCCESS || MsiViewFetch(view.Get(), record.Receive()) != ERROR_SUCCESS)
+        return L"";
+    std::wstring text(1024, L'\0');
+    DWORD length = static_cast<DWORD>(text.size());
+    if (MsiRecordGetStringW(record.Get(), 1, text.data(), &length) != ERROR_SUCCESS) return L"";
+    text.resize(length);
+    return text;
+}
+
+// The wizard of the older release over the current product refuses with
+// the older package's own launch condition text, word for word, and 1638.
+TEST_F(SetupProgramTest, NewerVersionRefusalIsThePackagesOwnText)
+{
+    ASSERT_TRUE(Exists(OlderSetup())) << "NEMUSUZU_SETUP_OLDER: " << Printable(OlderSetup());
+    const std::wstring text = LaunchConditionText(OlderPackage());
+    ASSERT_FALSE(text.empty()) << "no launch condition in " << Printable(OlderPackage());
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    ChildProgram older;
+    older.StartWithArguments(L"", OlderSetup());
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = VisibleMessageBox(older)) != nullptr; }, kSetupTimeout))
+        << "no refusal shown";
+    EXPECT_TRUE(Shows(box, text)) << "not the package's text: " << Printable(text);
+    Press(box, kEnter);
+    ASSERT_TRUE(older.WaitForExit(kSetupTimeout));
+    EXPECT_EQ(older.ExitCode(), kNewerInstalled);
+    ExpectThePackageInstalled();
 }
 
 // The same version again through the setup program is a repair: a lost
@@ -274,7 +317,7 @@ TEST_F(SetupProgramTest, DesktopSwitchesAndTheRememberedChoice)
     ASSERT_EQ(Setup(L"/S"), kMsiSuccess);
     EXPECT_EQ(PackageEntry(ProductCode()).strings[L"DisplayVersion"], Version());
     EXPECT_NE(PackageDesktopShortcut(), L"") << "the upgrade dropped the chosen desktop shortcut";
-    EXPECT_FALSE(Exists(CachedPackage(OlderSetupVersion()))) << "the older release's cached package stayed";
+    ExpectOnlyTheInstalledVersionsCopy();
 
     // The same version again is a reinstall, which Wine 8 does not make
     // read the shortcut's condition again: what it does is recorded.
@@ -304,30 +347,55 @@ TEST_F(SetupProgramTest, LogGoesWhereTheSwitchSays)
     ExpectThePackageInstalled();
 }
 
-// What someone left in our folders is not trusted: a file in the place of
-// the log folder goes and the folder is made, a file in the place of the
-// cached package is replaced by the checked copy. (A link in the place of a
-// folder would be removed the same way; Wine 8's CreateSymbolicLinkW makes
-// nothing, so it cannot be planted here.)
-TEST_F(SetupProgramTest, FilesPlantedInOurFoldersAreNotTrusted)
+// What someone left in our folders is not trusted. A file in the place of
+// the log folder is refused before anything runs, as the package refuses one
+// in its copy's folder (a link would be removed, never followed; Wine 8's
+// CreateSymbolicLinkW makes nothing, so it cannot be planted here).
+TEST_F(SetupProgramTest, AFilePlantedAsTheLogFolderIsRefused)
 {
-    const std::string planted = "not the package\r\n";
+    const std::string planted = "not a folder\r\n";
     PutFiles(DataFolder(), {{L"Logs", planted}});
-    PutFiles(CacheFolder(), {{L"Nemusuzu-" + Version() + L".msi", planted}});
-    ASSERT_EQ(Setup(L"/S"), kMsiSuccess);
-    ExpectThePackageInstalled();
-    EXPECT_TRUE(Bytes(CachedPackage(Version())) == Bytes(Package())) << "the planted package stayed";
-    EXPECT_FALSE(LogLines(ReadLog(DefaultLog()), L"INSTALLDIR").empty()) << "no log in " << Printable(DefaultLog());
+    EXPECT_EQ(Setup(L"/S"), kMsiFailure);
+    ExpectNothingInstalled();
+    EXPECT_EQ(Bytes(DataFolder() + L"\\Logs"), planted);
+    EXPECT_FALSE(Exists(CacheFolder()));
 }
 
-// Two setup programs at once: each writes its own copy and renames it into
-// place, so neither runs a half-written package; the second to rename ends
-// with 1618. Beyond that, as with two installs of the package at once (see
+// The setup program runs the package from its own temporary folder and
+// reads nothing in the cache: what an earlier setup program of this version
+// kept there, or a folder planted under that name (which once made every /S
+// end with 1618), is not run and does not stop the install. The package's
+// removal takes the earlier copy, and only a file.
+TEST_F(SetupProgramTest, WhatLiesInTheCacheUnderTheFormerNameIsNotRun)
+{
+    const std::string former = "an earlier setup program's copy\r\n";
+    PutFiles(CacheFolder(), {{PackageName(), former}});
+    ASSERT_EQ(Setup(L"/S"), kMsiSuccess);
+    ExpectThePackageInstalled();
+    EXPECT_EQ(Bytes(FormerFrontsCopy()), former);
+    EXPECT_TRUE(Bytes(OwnCopy()) == Bytes(Package()));
+    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_FALSE(Exists(FormerFrontsCopy())) << "the earlier setup program's copy stayed";
+
+    ASSERT_TRUE(CreateDirectoryW(DataFolder().c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectoryW(CacheFolder().c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectoryW(FormerFrontsCopy().c_str(), nullptr));
+    EXPECT_EQ(Setup(L"/S"), kMsiSuccess);
+    ExpectThePackageInstalled();
+    EXPECT_TRUE(Bytes(OwnCopy()) == Bytes(Package()));
+    ASSERT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    ExpectNothingInstalled();
+    EXPECT_TRUE(Exists(FormerFrontsCopy())) << "a folder that the product did not make was removed";
+}
+
+// Two setup programs at once: each runs the package from its own temporary
+// folder, so neither runs a half-written package. Beyond that, as with two
+// installs of the package at once (see
 // PackageTest.TwoInstallsAtOnceLeaveOneWholeInstall): on Windows, Windows
 // Installer's _MSIExecute mutex makes the second wait or end with 1618;
 // Wine 8 has none and runs both, with the codes that test lists. Held here
 // is what every interleaving leaves: one at least succeeded, one whole
-// install, one cached package.
+// install, one copy of the package.
 TEST_F(SetupProgramTest, TwoSetupProgramsAtOnceLeaveOneWholeInstall)
 {
     ChildProgram first, second;
@@ -340,8 +408,7 @@ TEST_F(SetupProgramTest, TwoSetupProgramsAtOnceLeaveOneWholeInstall)
     const std::set<std::wstring> temporary = InstallerTemporaryFiles(DefaultFolder());
     if (!temporary.empty()) std::cout << "left beside our files:" << Listing(temporary) << "\n";
     ExpectThePackageInstalled(temporary);
-    EXPECT_EQ(FolderEntries(CacheFolder()), CacheEntries()) << Listing(FolderEntries(CacheFolder()));
-    EXPECT_TRUE(Bytes(CachedPackage(Version())) == Bytes(Package()));
+    ExpectOnlyTheInstalledVersionsCopy();
 }
 
 // Without an administrator's token the setup program ends at once with 740:

@@ -2,6 +2,8 @@
 // DLL's entry points called as NSIS calls them, with a stack of NSIS's kind.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "NsisPlugin.h"
@@ -51,6 +53,48 @@ TEST(SetupFactsTest, AskedOfWindows)
     EXPECT_FALSE(setup_front::FolderExists(std::wstring(windows) + L"\\no such folder"));
     EXPECT_FALSE(setup_front::FolderExists(std::wstring(windows) + L"\\win.ini"));
     EXPECT_FALSE(setup_front::RecordedDesktopChoice(L"Software\\No Such Maker\\No Such Product"));
+}
+
+// A folder of this test's own in the build folder, beside the program, new.
+std::wstring FixtureFolder(const wchar_t* name)
+{
+    wchar_t own[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring path(own, length);
+    path = path.substr(0, path.find_last_of(L'\\') + 1) + L"setupfront-fixtures\\" + name;
+    // What an earlier run left: the levels below, deepest first.
+    for (const wchar_t* level : {L"\\KIRNAVO\\Nemusuzu\\Logs", L"\\KIRNAVO\\Nemusuzu", L"\\KIRNAVO"}) {
+        DeleteFileW((path + level).c_str());
+        RemoveDirectoryW((path + level).c_str());
+    }
+    CreateDirectoryW(path.substr(0, path.find_last_of(L'\\')).c_str(), nullptr);
+    CreateDirectoryW(path.c_str(), nullptr);
+    return path;
+}
+
+std::string Contents(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Wine stores no owner (every level is the prefix's user's, the installing
+// administrator) and follows Unix links as plain folders: the link and
+// owner refusals are the package copy's own cases, on the same code.
+TEST(SetupFactsTest, MakesTheLogFolderEachLevelAndRefusesAFileInItsPlace)
+{
+    const std::wstring base = FixtureFolder(L"appdata");
+    const std::wstring logs = base + L"\\KIRNAVO\\Nemusuzu\\Logs";
+    EXPECT_EQ(setup_front::MakeLogFolder(base), logs);
+    EXPECT_TRUE(setup_front::FolderExists(logs));
+    EXPECT_EQ(setup_front::MakeLogFolder(base), logs) << "the folders made before are not taken again";
+
+    const std::wstring blocked = FixtureFolder(L"blocked");
+    ASSERT_TRUE(CreateDirectoryW((blocked + L"\\KIRNAVO").c_str(), nullptr));
+    std::ofstream((blocked + L"\\KIRNAVO\\Nemusuzu").c_str()) << "a file where a level goes";
+    EXPECT_EQ(setup_front::MakeLogFolder(blocked), L"");
+    EXPECT_EQ(Contents(blocked + L"\\KIRNAVO\\Nemusuzu"), "a file where a level goes");
+    EXPECT_EQ(setup_front::MakeLogFolder(L""), L"") << "no base: nothing made";
 }
 
 // NSIS's stack, as NSIS keeps it: entries of GlobalAlloc, stringSize long.
@@ -136,7 +180,8 @@ TEST_F(SetupFrontDllTest, EachFunctionLeavesItsAnswersAndTakesItsArguments)
 {
     const std::wstring nobody = L"{7B0C7B7E-3A4D-4C4B-9E0F-000000000000}";
     EXPECT_EQ(Call("IsElevated"), std::vector<std::wstring>{L"1"});
-    EXPECT_EQ(Call("ProductInstalled", {nobody}), std::vector<std::wstring>{L"0"});
+    const std::wstring appData = FixtureFolder(L"plugin-appdata");
+    EXPECT_EQ(Call("MakeLogFolder", {appData}), std::vector<std::wstring>{appData + L"\\KIRNAVO\\Nemusuzu\\Logs"});
     EXPECT_EQ(Call("RecordedDesktopChoice"), std::vector<std::wstring>{L"0"});
     // Nothing of the product is installed in the unit tests' prefix.
     EXPECT_EQ(Call("InstalledProduct", {nobody}), (std::vector<std::wstring>{L"none", L""}));
