@@ -473,6 +473,109 @@ TEST_F(PackageTest, ComponentRecordPointingIntoWindowsTakesNothingThere)
     EXPECT_FALSE(LogLines(log, L"登録されたフォルダー").empty()) << "the log does not name the registered folders";
 }
 
+// Takes the product out of Windows Installer's records of its components,
+// as a removal killed after ProcessComponents leaves them under Wine 8 (no
+// roll-back): the entry and the files stay. Gives how many it took.
+int ForgetComponentRecords(const std::wstring& product)
+{
+    const std::wstring root = L"Software\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Components";
+    UniqueKey components;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, root.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, components.Receive()) !=
+        ERROR_SUCCESS)
+        return 0;
+    std::vector<std::wstring> names;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256];
+        DWORD size = 256;
+        if (RegEnumKeyExW(components.Get(), index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.push_back(name);
+    }
+    int taken = 0;
+    for (const std::wstring& name : names) {
+        UniqueKey key;
+        if (RegOpenKeyExW(components.Get(), name.c_str(), 0, KEY_READ | KEY_SET_VALUE | KEY_WOW64_64KEY,
+                          key.Receive()) != ERROR_SUCCESS)
+            continue;
+        if (RegDeleteValueW(key.Get(), Packed(product).c_str()) != ERROR_SUCCESS) continue;
+        ++taken;
+        DWORD values = 0;
+        if (RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                             nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+            values == 0)
+            RegDeleteKeyExW(components.Get(), name.c_str(), KEY_WOW64_64KEY, 0);
+    }
+    return taken;
+}
+
+// Where a removal was killed (tried by hand under Wine 8: the components'
+// records go first, the entry last), and the install that takes what it left:
+// the package itself, or the setup program.
+struct InterruptedRemoval {
+    const char* name;
+    bool programDeleted;  // killed inside RemoveFiles, after the program went
+    bool setupProgram;
+};
+
+class InterruptedRemovalTest : public PackageTest, public ::testing::WithParamInterface<InterruptedRemoval> {};
+
+// A removal killed in the middle: the components unregistered, this
+// package's files (or some of them) left, the entry still there. A second
+// /x removes the entry and, with no registered folder, no file; an install
+// afterwards takes the leftovers as ours, and its /x removes them. Another
+// tool's file in the folder keeps its bytes throughout.
+TEST_P(InterruptedRemovalTest, LeftoversAreOursAgain)
+{
+    const std::map<std::wstring, std::string> otherFiles = {{L"other-tool.ini", "another tool's settings\r\n"}};
+    ASSERT_EQ(Install(Package()), kMsiSuccess);
+    ASSERT_NO_FATAL_FAILURE(PutFiles(DefaultFolder(), otherFiles));
+    const int taken = ForgetComponentRecords(ProductCode());
+    std::cout << "component records taken: " << taken << "\n";
+    ASSERT_GT(taken, 0);
+    if (GetParam().programDeleted) {
+        ASSERT_TRUE(DeleteFileW((DefaultFolder() + L"\\Nemusuzu.exe").c_str()));
+    }
+    const std::set<std::wstring> left = FolderEntries(DefaultFolder());
+
+    std::wstring log;
+    DWORD code = Msiexec(L"/x " + ProductCode(), &log);
+    std::cout << "second /x after the interrupted removal: " << code << ", left"
+              << Listing(FolderEntries(DefaultFolder())) << "\n";
+    EXPECT_EQ(code, kMsiSuccess);
+    ExpectNoPackageEntry(ProductCode());
+    EXPECT_EQ(FolderEntries(DefaultFolder()), left) << Listing(FolderEntries(DefaultFolder()));
+    EXPECT_FALSE(LogLines(log, L"登録されたフォルダー").empty()) << "the log does not say why nothing was removed";
+    ExpectFilesKept(DefaultFolder(), otherFiles);
+
+    // With the entry gone, Windows Installer no longer knows the product.
+    code = Msiexec(L"/x " + ProductCode());
+    std::cout << "/x with no entry: " << code << "\n";
+    EXPECT_EQ(code, 1605u);  // ERROR_UNKNOWN_PRODUCT
+
+    code = GetParam().setupProgram ? Run(CurrentSetup(), L"/S") : Install(Package());
+    std::cout << (GetParam().setupProgram ? "the setup program" : "the package") << " over the leftovers: " << code
+              << "\n";
+    EXPECT_EQ(code, kMsiSuccess);
+    ExpectPackageFilesIn(DefaultFolder(), {L"other-tool.ini"});
+    ExpectFilesKept(DefaultFolder(), otherFiles);
+
+    EXPECT_EQ(Msiexec(L"/x " + ProductCode()), kMsiSuccess);
+    EXPECT_EQ(FolderEntries(DefaultFolder()), std::set<std::wstring>{L"other-tool.ini"})
+        << Listing(FolderEntries(DefaultFolder()));
+    ExpectFilesKept(DefaultFolder(), otherFiles);
+    ExpectNoPackageEntry(ProductCode());
+}
+
+const InterruptedRemoval kInterruptedRemovals[] = {
+    {"BeforeRemoveFilesThenThePackage", false, false},
+    {"BeforeRemoveFilesThenTheSetupProgram", false, true},
+    {"InsideRemoveFilesThenThePackage", true, false},
+    {"InsideRemoveFilesThenTheSetupProgram", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Killed, InterruptedRemovalTest, ::testing::ValuesIn(kInterruptedRemovals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A remembered value is data: a desktop choice rewritten to [%COMSPEC]
 // must not become a path (nor a shortcut).
 TEST_F(PackageTest, RememberedDesktopChoiceIsReadAsData)
