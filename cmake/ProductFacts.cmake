@@ -46,7 +46,10 @@ set(nemusuzu_text_facts
   internalName INTERNAL_NAME comments COMMENTS programFile PROGRAM_FILE releaseName RELEASE_NAME
   shortcutName SHORTCUT_NAME makerFolder MAKER_FOLDER productFolder PRODUCT_FOLDER siteHost SITE_HOST registerPage REGISTER_PAGE inquiryPage INQUIRY_PAGE
   upgradeCode UPGRADE_CODE codeNamespace CODE_NAMESPACE protectedFolderSddl PROTECTED_FOLDER_SDDL
-  newerVersionMessage NEWER_VERSION_MESSAGE)
+  newerVersionMessage NEWER_VERSION_MESSAGE productNameEn PRODUCT_NAME_EN companyNameEn COMPANY_NAME_EN
+  copyrightEn COPYRIGHT_EN wingetId WINGET_ID languageTag LANGUAGE_TAG installRoot INSTALL_ROOT
+  packageCacheFolder PACKAGE_CACHE_FOLDER logFolder LOG_FOLDER setupFile SETUP_FILE packageFile PACKAGE_FILE
+  archiveFile ARCHIVE_FILE billFile BILL_FILE setupLogFile SETUP_LOG_FILE)
 set(nemusuzu_text_names "")
 while(nemusuzu_text_facts)
   list(POP_FRONT nemusuzu_text_facts key name)
@@ -57,6 +60,68 @@ while(nemusuzu_text_facts)
   set(NEMUSUZU_${name} "${value}")
   list(APPEND nemusuzu_text_names ${name})
 endwhile()
+# The release's file names and the setup program's log: {releaseName} and
+# {version} filled in (the generated facts.json holds them filled in too).
+# With the folders the product makes, each is one name in a folder.
+set(nemusuzu_file_names SETUP_FILE PACKAGE_FILE ARCHIVE_FILE BILL_FILE SETUP_LOG_FILE)
+foreach(name IN LISTS nemusuzu_file_names)
+  string(REPLACE "{releaseName}" "${NEMUSUZU_RELEASE_NAME}" value "${NEMUSUZU_${name}}")
+  string(REPLACE "{version}" "${NEMUSUZU_VERSION}" NEMUSUZU_${name} "${value}")
+endforeach()
+foreach(name IN LISTS nemusuzu_file_names ITEMS MAKER_FOLDER PRODUCT_FOLDER PACKAGE_CACHE_FOLDER LOG_FOLDER
+    PROGRAM_FILE RELEASE_NAME)
+  if(NEMUSUZU_${name} MATCHES "[][\\/:*?\"<>|{}$'%]" OR NEMUSUZU_${name} MATCHES "^[ .]|[ .]$")
+    nemusuzu_facts_fail("${NEMUSUZU_${name}}: a file or folder name holds none of \\ / : * ? \" < > | [ ] { } $ ' % \
+and neither starts nor ends with a space or a dot")
+  endif()
+endforeach()
+
+# The language and code page of every text the product shows or writes (the
+# compiler's execution character set, the version blocks, the package's
+# tables and the guide), and the version block's string table named by them.
+foreach(pair "languageId;LANGUAGE_ID" "codePage;CODE_PAGE")
+  list(GET pair 0 key)
+  list(GET pair 1 name)
+  string(JSON value ERROR_VARIABLE error GET "${facts_json}" ${key})
+  if(error OR NOT value MATCHES "^[0-9]+$" OR value GREATER 65535)
+    nemusuzu_facts_fail("${key} must be a whole number of 0 to 65535")
+  endif()
+  set(NEMUSUZU_${name} ${value})
+endforeach()
+math(EXPR NEMUSUZU_PRIMARY_LANGUAGE "${NEMUSUZU_LANGUAGE_ID} & 1023")
+math(EXPR NEMUSUZU_SUB_LANGUAGE "${NEMUSUZU_LANGUAGE_ID} >> 10")
+math(EXPR language_hex "${NEMUSUZU_LANGUAGE_ID} + 65536" OUTPUT_FORMAT HEXADECIMAL)
+math(EXPR code_page_hex "${NEMUSUZU_CODE_PAGE} + 65536" OUTPUT_FORMAT HEXADECIMAL)
+string(SUBSTRING "${language_hex}" 3 4 language_hex)
+string(SUBSTRING "${code_page_hex}" 3 4 code_page_hex)
+string(TOUPPER "${language_hex}${code_page_hex}" NEMUSUZU_STRING_BLOCK)
+if(NOT NEMUSUZU_LANGUAGE_TAG MATCHES "^[a-z][a-z]-[A-Z][A-Z]$")
+  nemusuzu_facts_fail("languageTag must be a language and a region, as ja-JP")
+endif()
+
+# winget's identifier (Publisher.Package, as winget-pkgs spells it) and the
+# folder its manifests go in there: manifests/<first letter>/<each part>.
+if(NOT NEMUSUZU_WINGET_ID MATCHES "^[A-Za-z0-9][A-Za-z0-9_-]*(\\.[A-Za-z0-9][A-Za-z0-9_-]*)+$")
+  nemusuzu_facts_fail("wingetId must be dot-separated parts of letters, digits, _ and -")
+endif()
+string(SUBSTRING "${NEMUSUZU_WINGET_ID}" 0 1 first)
+string(TOLOWER "${first}" first)
+string(REPLACE "." "/" parts "${NEMUSUZU_WINGET_ID}")
+set(NEMUSUZU_WINGET_FOLDER "manifests/${first}/${parts}")
+
+# The default install folder: makerFolder\productFolder (INSTALL_SUBFOLDER)
+# under a folder of Windows Installer's, the same folder to the setup
+# program (NSIS's name for it). A 32-bit package knows only the 32-bit
+# Program Files.
+set(nemusuzu_install_roots "ProgramFilesFolder;$PROGRAMFILES")
+list(FIND nemusuzu_install_roots "${NEMUSUZU_INSTALL_ROOT}" at)
+if(NOT at EQUAL 0)
+  nemusuzu_facts_fail("installRoot must be ProgramFilesFolder, the 32-bit Program Files")
+endif()
+math(EXPR at "${at} + 1")
+list(GET nemusuzu_install_roots ${at} nemusuzu_install_root_nsis)
+list(APPEND nemusuzu_text_names WINGET_FOLDER STRING_BLOCK)
+
 # Derived from the maker's and the product's folder names: the data folder
 # (under the all-users application data) and the registry key (under HKLM
 # and HKCU), each generated file and the generated facts.json alike.
@@ -70,7 +135,8 @@ foreach(name MAKER_FOLDER PRODUCT_FOLDER)
 endforeach()
 set(NEMUSUZU_DATA_FOLDER "${NEMUSUZU_MAKER_FOLDER}\\${NEMUSUZU_PRODUCT_FOLDER}")
 set(NEMUSUZU_REGISTRY_KEY "Software\\${NEMUSUZU_DATA_FOLDER}")
-list(APPEND nemusuzu_text_names DATA_FOLDER REGISTRY_KEY)
+set(NEMUSUZU_INSTALL_SUBFOLDER "${NEMUSUZU_MAKER_FOLDER}\\${NEMUSUZU_PRODUCT_FOLDER}")
+list(APPEND nemusuzu_text_names DATA_FOLDER REGISTRY_KEY INSTALL_SUBFOLDER)
 # (CMake's expressions have no counted repeats: the length says the rest.)
 string(LENGTH "${NEMUSUZU_UPGRADE_CODE}" length)
 if(NOT NEMUSUZU_UPGRADE_CODE MATCHES "^{[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+}$" OR NOT length EQUAL 38)
@@ -159,6 +225,14 @@ foreach(name IN LISTS nemusuzu_text_names)
   string(REPLACE "'" "'\\''" sh_value "${value}")
   string(APPEND sh "NEMUSUZU_${name}='${sh_value}'\n")
 endforeach()
+foreach(name LANGUAGE_ID CODE_PAGE PRIMARY_LANGUAGE SUB_LANGUAGE)
+  string(APPEND header "#define NEMUSUZU_${name} ${NEMUSUZU_${name}}\n")
+  string(APPEND nsh "!define NEMUSUZU_${name} ${NEMUSUZU_${name}}\n")
+  string(APPEND sh "NEMUSUZU_${name}=${NEMUSUZU_${name}}\n")
+endforeach()
+# NSIS's own name of the install root, a variable that it expands.
+string(REPLACE "$" "$$" nsh_value "${NEMUSUZU_INSTALL_SUBFOLDER}")
+string(APPEND nsh "!define NEMUSUZU_DEFAULT_INSTALL_FOLDER \"${nemusuzu_install_root_nsis}\\${nsh_value}\"\n")
 foreach(name IN LISTS nemusuzu_exit_names)
   string(APPEND header "#define NEMUSUZU_EXIT_${name} ${NEMUSUZU_EXIT_${name}}\n")
   string(APPEND nsh "!define NEMUSUZU_EXIT_${name} ${NEMUSUZU_EXIT_${name}}\n")
@@ -168,7 +242,9 @@ list(JOIN NEMUSUZU_INSTALLED_FILES "' '" files)
 string(APPEND sh "NEMUSUZU_INSTALLED_FILES=('${files}')\n")
 string(JSON json SET "${facts_json}" versionString "\"${NEMUSUZU_VERSION}\"")
 string(JSON json SET "${json}" newerVersionMessage "\"${NEMUSUZU_NEWER_VERSION_MESSAGE}\"")
-foreach(pair "dataFolder;DATA_FOLDER" "registryKey;REGISTRY_KEY")
+foreach(pair "dataFolder;DATA_FOLDER" "registryKey;REGISTRY_KEY" "setupFile;SETUP_FILE" "packageFile;PACKAGE_FILE"
+    "archiveFile;ARCHIVE_FILE" "billFile;BILL_FILE" "setupLogFile;SETUP_LOG_FILE" "wingetFolder;WINGET_FOLDER"
+    "stringBlock;STRING_BLOCK" "installSubfolder;INSTALL_SUBFOLDER")
   list(GET pair 0 key)
   list(GET pair 1 name)
   string(REPLACE "\\" "\\\\" value "${NEMUSUZU_${name}}")

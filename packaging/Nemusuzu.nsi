@@ -36,7 +36,7 @@ CRCCheck on
 
 Name "${NEMUSUZU_PRODUCT_NAME}"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES\${NEMUSUZU_MAKER_FOLDER}\${NEMUSUZU_PRODUCT_FOLDER}"
+InstallDir "${NEMUSUZU_DEFAULT_INSTALL_FOLDER}"
 BrandingText "${NEMUSUZU_COMPANY_NAME}"
 ShowInstDetails show
 
@@ -46,9 +46,9 @@ ShowInstDetails show
 
 !define /math NSIS_MAX_STRLEN_LESS_ONE ${NSIS_MAX_STRLEN} - 1
 ; The package, as the setup program runs it and as its own copy is named.
-!define PACKAGE_FILE "${NEMUSUZU_RELEASE_NAME}-${NEMUSUZU_VERSION}.msi"
+!define PACKAGE_FILE "${NEMUSUZU_PACKAGE_FILE}"
 ; The default log, in the folder that the plug-in makes.
-!define LOG_FILE "${NEMUSUZU_RELEASE_NAME}-setup.log"
+!define LOG_FILE "${NEMUSUZU_SETUP_LOG_FILE}"
 
 ; What the command line or the wizard chose: "" when nothing was chosen, and
 ; the package's remembered choice stands.
@@ -85,16 +85,19 @@ Page custom OptionsPage OptionsPageLeave
 !define MUI_PAGE_CUSTOMFUNCTION_SHOW FitButtons
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_LANGUAGE "Japanese"
+!if ${LANG_JAPANESE} != ${NEMUSUZU_LANGUAGE_ID}
+  !error "the pages' language is not the product's (languageId)"
+!endif
 !include "messages-ja.nsh"
 ; The version block, in the language above.
 VIProductVersion "${NEMUSUZU_VERSION}"
 VIFileVersion "${NEMUSUZU_VERSION}"
-VIAddVersionKey /LANG=${LANG_JAPANESE} "ProductName" "${NEMUSUZU_PRODUCT_NAME}"
-VIAddVersionKey /LANG=${LANG_JAPANESE} "CompanyName" "${NEMUSUZU_COMPANY_NAME}"
-VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "${NEMUSUZU_COPYRIGHT}"
-VIAddVersionKey /LANG=${LANG_JAPANESE} "FileDescription" "${NEMUSUZU_PRODUCT_NAME} セットアップ"
-VIAddVersionKey /LANG=${LANG_JAPANESE} "FileVersion" "${NEMUSUZU_VERSION}"
-VIAddVersionKey /LANG=${LANG_JAPANESE} "ProductVersion" "${NEMUSUZU_VERSION}"
+VIAddVersionKey /LANG=${NEMUSUZU_LANGUAGE_ID} "ProductName" "${NEMUSUZU_PRODUCT_NAME}"
+VIAddVersionKey /LANG=${NEMUSUZU_LANGUAGE_ID} "CompanyName" "${NEMUSUZU_COMPANY_NAME}"
+VIAddVersionKey /LANG=${NEMUSUZU_LANGUAGE_ID} "LegalCopyright" "${NEMUSUZU_COPYRIGHT}"
+VIAddVersionKey /LANG=${NEMUSUZU_LANGUAGE_ID} "FileDescription" "${NEMUSUZU_PRODUCT_NAME} セットアップ"
+VIAddVersionKey /LANG=${NEMUSUZU_LANGUAGE_ID} "FileVersion" "${NEMUSUZU_VERSION}"
+VIAddVersionKey /LANG=${NEMUSUZU_LANGUAGE_ID} "ProductVersion" "${NEMUSUZU_VERSION}"
 
 ; ================================================================ the command line
 

@@ -4,7 +4,8 @@
 # what is linked into the program).
 # Usage: stage-texts.sh FOLDER
 # The guide's @...@ marks are filled from the product's facts: @VERSION@,
-# @COPYRIGHT@, @PRODUCT_NAME@, @COMPANY@, @UPGRADE_CODE@, @PRODUCT_CODE@ (this version's, derived as the
+# the release's file names, winget's identifier and folder, the folders, the
+# registry key and the code page, @COPYRIGHT@, @PRODUCT_NAME@, @COMPANY@, @UPGRADE_CODE@, @PRODUCT_CODE@ (this version's, derived as the
 # package's generator derives it) and a line @EXIT_CODES@ (every exit code
 # with its Japanese meaning); NOTICES-intro.txt's from the build machine's
 # packages.
@@ -17,12 +18,12 @@ copyright=$NEMUSUZU_COPYRIGHT
 mkdir -p "$out"
 
 # Texts for Notepad on Japanese Windows 7 to 11, with CR LF: the guide in
-# code page 932, the notices in UTF-8 with a byte-order mark, since the
+# the product's code page, the notices in UTF-8 with a byte-order mark, since the
 # licences name people whose names code page 932 cannot write.
 # The versions are the build machine's packages', as the bill of materials
 # (packaging/release/make-sbom.py) gives them.
 debian_version() { dpkg-query -W -f='${Version}' "$1"; }
-for_notepad() { iconv -f UTF-8 -t CP932 | sed 's/$/\r/'; }
+for_notepad() { iconv -f UTF-8 -t "CP$NEMUSUZU_CODE_PAGE" | sed 's/$/\r/'; }
 for_notepad_utf8() { printf '\xEF\xBB\xBF'; sed 's/$/\r/'; }
 # The ProductCode from the generator's own derivation, so that it is stated
 # once; the exit codes as the guide lists them.
@@ -73,7 +74,16 @@ for c in facts["exitCodes"]:
 open(sys.argv[3] + "/exit-codes", "w", encoding="utf-8").write("\n".join(out) + "\n")
 PYTHON
 product_code=$(cat "$work/product-code")
-fill() { sed -e "s|@VERSION@|$version|g" -e "s|@COPYRIGHT@|$copyright|g" \
+# A fact as sed's replacement takes it.
+literal() { printf '%s' "$1" | sed 's/[\\&|]/\\&/g'; }
+fill() { sed -e "s|@SETUP_FILE@|$(literal "$NEMUSUZU_SETUP_FILE")|g" -e "s|@PACKAGE_FILE@|$(literal "$NEMUSUZU_PACKAGE_FILE")|g" \
+  -e "s|@WINGET_ID@|$(literal "$NEMUSUZU_WINGET_ID")|g" -e "s|@WINGET_FOLDER@|$(literal "${NEMUSUZU_WINGET_FOLDER//\//\\}")|g" \
+  -e "s|@DATA_FOLDER@|$(literal "$NEMUSUZU_DATA_FOLDER")|g" -e "s|@LOG_FOLDER@|$(literal "$NEMUSUZU_LOG_FOLDER")|g" \
+  -e "s|@PACKAGE_CACHE_FOLDER@|$(literal "$NEMUSUZU_PACKAGE_CACHE_FOLDER")|g" \
+  -e "s|@SETUP_LOG_FILE@|$(literal "$NEMUSUZU_SETUP_LOG_FILE")|g" \
+  -e "s|@INSTALL_SUBFOLDER@|$(literal "$NEMUSUZU_INSTALL_SUBFOLDER")|g" \
+  -e "s|@REGISTRY_KEY@|$(literal "$NEMUSUZU_REGISTRY_KEY")|g" -e "s|@CODE_PAGE@|$NEMUSUZU_CODE_PAGE|g" \
+  -e "s|@VERSION@|$version|g" -e "s|@COPYRIGHT@|$copyright|g" \
   -e "s|@PRODUCT_NAME@|$NEMUSUZU_PRODUCT_NAME|g" -e "s|@COMPANY@|$NEMUSUZU_COMPANY_NAME|g" \
   -e "s|@UPGRADE_CODE@|$NEMUSUZU_UPGRADE_CODE|g" -e "s|@PRODUCT_CODE@|$product_code|g" \
   -e "/^@EXIT_CODES@\$/{r $work/exit-codes" -e "d}" \

@@ -54,7 +54,7 @@ class Product:
     def cached_package(self):
         # The name under which an earlier setup program kept its copy in the
         # package cache.
-        return "%s-%s.msi" % (self.facts["releaseName"], self.version)
+        return self.facts["packageFile"]
 
 
 def short_name(name, taken):
@@ -101,11 +101,11 @@ def folder_tables(product, taken):
                               DefaultDir=short_name(part, taken)))
         parent = "DATAFOLDER%d" % n
     data_dirs.append(dict(Directory="PACKAGECACHE", Directory_Parent=parent,
-                          DefaultDir=short_name("Package Cache", taken)))
+                          DefaultDir=short_name(f["packageCacheFolder"], taken)))
     t["Directory"] = [
         dict(Directory="TARGETDIR", DefaultDir="SourceDir"),
-        dict(Directory="ProgramFilesFolder", Directory_Parent="TARGETDIR", DefaultDir="."),
-        dict(Directory="KIRNAVO", Directory_Parent="ProgramFilesFolder", DefaultDir=f["makerFolder"]),
+        dict(Directory=f["installRoot"], Directory_Parent="TARGETDIR", DefaultDir="."),
+        dict(Directory="KIRNAVO", Directory_Parent=f["installRoot"], DefaultDir=f["makerFolder"]),
         dict(Directory="INSTALLDIR", Directory_Parent="KIRNAVO", DefaultDir=f["productFolder"]),
         dict(Directory="ProgramMenuFolder", Directory_Parent="TARGETDIR", DefaultDir="."),
         dict(Directory="DesktopFolder", Directory_Parent="TARGETDIR", DefaultDir="."),
@@ -150,6 +150,7 @@ def folder_tables(product, taken):
 def file_tables(product, files, taken):
     """The installed files, one a component, the file its key path, in one
     cabinet; the product's icon. `files` is [(name, bytes, is_program)]."""
+    f = product.facts
     t = {"File": [], "Component": [], "MsiFileHash": []}
     # 512: vital.
     for n, (name, data, is_program) in enumerate(files, start=1):
@@ -158,7 +159,7 @@ def file_tables(product, files, taken):
                                    Directory_="INSTALLDIR", Attributes=0, KeyPath=key))
         t["File"].append(dict(File=key, Component_="C_" + key, FileName=short_name(name, taken), FileSize=len(data),
                               Version=product.version if is_program else None,
-                              Language="1041" if is_program else None, Attributes=512, Sequence=n))
+                              Language=str(f["languageId"]) if is_program else None, Attributes=512, Sequence=n))
         if not is_program:
             # Without a hash, a repair could not tell a changed text from ours.
             parts = file_hash(data)
@@ -408,7 +409,7 @@ def tables_for(product, files):
         ("ProductName", f["productName"]),
         ("Manufacturer", f["companyName"]),
         ("ProductVersion", product.version),
-        ("ProductLanguage", "1041"),
+        ("ProductLanguage", str(f["languageId"])),
         ("ALLUSERS", "1"),
         ("ARPPRODUCTICON", ICON),
         ("ARPURLINFOABOUT", "https://%s/" % f["siteHost"]),
@@ -426,13 +427,13 @@ def tables_for(product, files):
 def summary_rows(product, content):
     f = product.facts
     return [dict(PropertyId=n, Value=v) for n, v in [
-        (1, 932),
+        (1, f["codePage"]),
         (2, "インストール データベース"),
         (3, f["productName"]),
         (4, f["companyName"]),
         (5, "Installer, MSI, " + f["shortcutName"]),
         (6, "%s %s のインストール データベースです。" % (f["productName"], product.version)),
-        (7, "Intel;1041"),
+        (7, "Intel;%d" % f["languageId"]),
         # The package code changes with anything in the package, and only then.
         (9, product.code("package " + content)),
         # 500: Windows Installer 5.0 (Windows 7 and later), the first to
@@ -469,9 +470,9 @@ def main(argv):
 
     for name, text in texts_of.items():
         with open(os.path.join(work, name + ".idt"), "wb") as out:
-            out.write(text.encode("cp932"))
+            out.write(text.encode("cp%d" % product.facts["codePage"]))
     with open(os.path.join(work, "_ForceCodepage.idt"), "wb") as out:
-        out.write(b"\r\n\r\n932\t_ForceCodepage\r\n")
+        out.write(b"\r\n\r\n%d\t_ForceCodepage\r\n" % product.facts["codePage"])
     with open(os.path.join(work, "tables.txt"), "w") as out:
         out.write("\n".join(n + ".idt" for n in ["_ForceCodepage"] + sorted(texts_of)) + "\n")
     with open(os.path.join(work, "cab-order.txt"), "w") as out:

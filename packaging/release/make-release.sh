@@ -13,21 +13,23 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 out=$1 facts=$2 epoch=$(cat "$3") program=$4 texts=$5 setup=$6 msi=$7 winget=$8
 shift 8
-stem=$(python3 -c 'import json,sys; f=json.load(open(sys.argv[1], encoding="utf-8")); print(f["releaseName"] + "-" + f["versionString"])' "$facts")
+names=$(python3 -c 'import json,sys; f=json.load(open(sys.argv[1], encoding="utf-8"))
+print("\n".join(f[k] for k in ("archiveFile", "setupFile", "packageFile", "billFile")))' "$facts")
+{ read -r archive; read -r setup_file; read -r package_file; read -r bill; } <<<"$names"
 rm -rf "$out"
 mkdir -p "$out/zip"
 cp "$program" "$out/zip/"
 cp "$texts/README-ja.txt" "$texts/NOTICES.txt" "$out/zip/"
 zip_files=("$(basename "$program")" README-ja.txt NOTICES.txt)
 (cd "$out/zip" && sha256sum "${zip_files[@]}" >SHA256SUMS)
-python3 "$root/scripts/make-zip.py" "$out/$stem.zip" "$epoch" "${zip_files[@]/#/$out/zip/}" "$out/zip/SHA256SUMS"
+python3 "$root/scripts/make-zip.py" "$out/$archive" "$epoch" "${zip_files[@]/#/$out/zip/}" "$out/zip/SHA256SUMS"
 rm -rf "$out/zip"
-cp "$setup" "$out/$stem-setup.exe"
-cp "$msi" "$out/$stem.msi"
+cp "$setup" "$out/$setup_file"
+cp "$msi" "$out/$package_file"
 mkdir -p "$out/winget"
 cp -r "$winget/manifests" "$out/winget/"
 IFS=';' read -r -a docs <<<"${NEMUSUZU_RELEASE_DOCS:-}"
 for doc in "${docs[@]}"; do [ -z "$doc" ] || cp "$doc" "$out/"; done
-python3 "$here/make-sbom.py" "$out/$stem.spdx.json" "$facts" "$epoch" program="$program" zip="$out/$stem.zip" \
-  msi="$out/$stem.msi" setup="$out/$stem-setup.exe" "$@"
+python3 "$here/make-sbom.py" "$out/$bill" "$facts" "$epoch" program="$program" zip="$out/$archive" \
+  msi="$out/$package_file" setup="$out/$setup_file" "$@"
 (cd "$out" && find . -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS)

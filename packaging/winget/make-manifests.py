@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the winget manifests of KIRNAVO.Nemusuzu for a built setup program
-and MSI: the version, installer, default-locale (ja-JP) and en-US locale
-manifests, in winget-pkgs' folder layout under OUT_DIR:
+"""Writes the winget manifests of the product (its wingetId) for a built
+setup program and MSI: the version, installer, default-locale (the product's
+language) and en-US locale manifests, in winget-pkgs' folder layout under
+OUT_DIR (wingetFolder):
 
     OUT_DIR/manifests/k/KIRNAVO/Nemusuzu/<version>/KIRNAVO.Nemusuzu*.yaml
 
@@ -25,7 +26,6 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-PACKAGE_ID = "KIRNAVO.Nemusuzu"
 MANIFEST_VERSION = "1.28.0"
 SCHEMA_URL = "https://aka.ms/winget-manifest.{}.%s.schema.json" % MANIFEST_VERSION
 
@@ -33,16 +33,16 @@ def fail(message):
     sys.exit("make-manifests.py: " + message)
 
 
-def msi_properties(msi):
+def msi_properties(msi, code_page):
     """The MSI's Property table. msiinfo prints it as an IDT file: three
     header lines, then one PROPERTY<TAB>VALUE line each."""
     raw = subprocess.run(["msiinfo", "export", str(msi), "Property"], check=True, stdout=subprocess.PIPE).stdout
-    # msitools turns the database's code page into UTF-8; take code page 932
-    # as well, the code page the tables are written in.
+    # msitools turns the database's code page into UTF-8; take the code page
+    # that the tables are written in as well.
     try:
         text = raw.decode("utf-8")
     except UnicodeDecodeError:
-        text = raw.decode("cp932")
+        text = raw.decode("cp%d" % code_page)
     rows = text.replace("\r\n", "\n").split("\n")[3:]
     return dict(row.split("\t", 1) for row in rows if "\t" in row)
 
@@ -110,7 +110,8 @@ def main():
     product_name = facts["productName"]
     company = facts["companyName"]
     setup_codes, package_codes = return_codes(facts)
-    props = msi_properties(msi)
+    props = msi_properties(msi, facts["codePage"])
+    package_id, language = facts["wingetId"], facts["languageTag"]
     # The manifest must describe the MSI as it is, built from these sources.
     for key, wanted in (("ProductVersion", version), ("ProductName", product_name), ("Manufacturer", company)):
         if props.get(key) != wanted:
@@ -119,23 +120,23 @@ def main():
         if not re.fullmatch(r"\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\}", props.get(key, "")):
             fail("the MSI's %s is not a GUID in braces: '%s'" % (key, props.get(key)))
 
-    folder = out / "manifests" / "k" / "KIRNAVO" / "Nemusuzu" / version
+    folder = out.joinpath(*facts["wingetFolder"].split("/"), version)
     if (out / "manifests").exists():
         shutil.rmtree(out / "manifests")
     folder.mkdir(parents=True)
-    head = {"PackageIdentifier": PACKAGE_ID, "PackageVersion": version}
+    head = {"PackageIdentifier": package_id, "PackageVersion": version}
 
-    write_manifest(folder, PACKAGE_ID + ".yaml", "version", dict(head, DefaultLocale="ja-JP"))
+    write_manifest(folder, package_id + ".yaml", "version", dict(head, DefaultLocale=language))
     # Either installer ends in the one MSI product, so both name its entry.
     entry = [{"DisplayName": props["ProductName"], "Publisher": props["Manufacturer"],
               "DisplayVersion": props["ProductVersion"], "ProductCode": props["ProductCode"],
               "UpgradeCode": props["UpgradeCode"], "InstallerType": "msi"}]
-    write_manifest(folder, PACKAGE_ID + ".installer.yaml", "installer", dict(
-        head, InstallerLocale="ja-JP", Scope="machine", Installers=[
+    write_manifest(folder, package_id + ".installer.yaml", "installer", dict(
+        head, InstallerLocale=language, Scope="machine", Installers=[
             {
                 "Architecture": "x86",
                 "InstallerType": "nullsoft",
-                "InstallerUrl": "%s/Nemusuzu-%s-setup.exe" % (base, version),
+                "InstallerUrl": "%s/%s" % (base, facts["setupFile"]),
                 "InstallerSha256": sha256(setup),
                 "InstallerSwitches": {"Silent": "/S", "SilentWithProgress": "/S"},
                 "ExpectedReturnCodes": setup_codes,
@@ -147,7 +148,7 @@ def main():
             {
                 "Architecture": "x86",
                 "InstallerType": "msi",
-                "InstallerUrl": "%s/Nemusuzu-%s.msi" % (base, version),
+                "InstallerUrl": "%s/%s" % (base, facts["packageFile"]),
                 "InstallerSha256": sha256(msi),
                 "ExpectedReturnCodes": package_codes,
                 # msiexec asks for elevation only with a UI: silent (/quiet)
@@ -162,11 +163,11 @@ def main():
                     PackageName=name, License=licence, Copyright=copyright,
                     ShortDescription=description)
 
-    write_manifest(folder, PACKAGE_ID + ".locale.ja-JP.yaml", "defaultLocale", dict(
-        locale("ja-JP", company, product_name, "プロプライエタリ", facts["copyright"],
+    write_manifest(folder, package_id + ".locale.%s.yaml" % language, "defaultLocale", dict(
+        locale(language, company, product_name, "プロプライエタリ", facts["copyright"],
                "いま使っているユーザーを Windows からログオフさせる小さなプログラムです。"),
         Moniker="nemusuzu"))
-    write_manifest(folder, PACKAGE_ID + ".locale.en-US.yaml", "locale", locale(
+    write_manifest(folder, package_id + ".locale.en-US.yaml", "locale", locale(
         "en-US", facts["companyNameEn"], facts["productNameEn"], "Proprietary", facts["copyrightEn"],
         "A small program that logs the current user off Windows."))
     print(folder)

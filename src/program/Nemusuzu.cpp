@@ -7,12 +7,13 @@
 #include "KAboutForm.h"
 #include "MessageDialog.h"
 #include "ParamStr.h"
+#include "ProductFacts.h"
 
 namespace {
 
 // Compared in this order.
 constexpr const char* ForceSwitches[] = {"/f", "/F", "-f", "-F"};
-constexpr char kApplicationTitle[] = "KIRNAVO ねむ鈴";
+constexpr char kApplicationTitle[] = NEMUSUZU_PRODUCT_NAME;
 constexpr char kDialogMessage[] = "\r\nログオフしますか？";
 constexpr char kDialogCaption[] = "ねむ鈴";
 constexpr char kAboutCaption[] = "About ...";

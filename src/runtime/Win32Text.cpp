@@ -1,8 +1,11 @@
 #include "Win32Text.h"
 #include <windows.h>
+#include "ProductFacts.h"
 
 namespace {
-constexpr UINT kCodePage = 932;
+constexpr UINT kCodePage = NEMUSUZU_CODE_PAGE;
+// The lead bytes that texts are stepped through by are this code page's.
+static_assert(kCodePage == 932, "IsLeadByte932 knows code page 932 only");
 }
 
 std::wstring ToWide(std::string_view text)

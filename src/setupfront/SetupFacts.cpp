@@ -64,7 +64,7 @@ bool FolderExists(std::wstring_view path)
 
 std::wstring MakeLogFolder(const std::wstring& appData)
 {
-    const std::wstring folder = appData + L"\\" NEMUSUZU_DATA_FOLDER L"\\Logs";
+    const std::wstring folder = appData + L"\\" NEMUSUZU_DATA_FOLDER L"\\" NEMUSUZU_LOG_FOLDER;
     // SYSTEM's temporary folder, where msiexec would log otherwise, is one
     // that users can write.
     const package_copy::FolderResult made = package_copy::MakeProtectedFolder(

@@ -183,8 +183,8 @@ def package_cache(t, context):
             d = parents[d][0]
         return "\\".join(chain) if d == "CommonAppDataFolder" else None
 
-    cache = facts["dataFolder"] + "\\Package Cache"
-    want = "%s-%s.msi" % (facts["releaseName"], facts["versionString"])
+    cache = facts["dataFolder"] + "\\" + facts["packageCacheFolder"]
+    want = facts["packageFile"]
     rows = [r for r in t.get("RemoveFile") or [] if r["InstallMode"] in ("2", "3")]
     if not any(r["FileName"].split("|")[-1] == want and under_data(r["DirProperty"]) == cache for r in rows):
         yield "cache: the removal does not take %s from %s" % (want, cache)

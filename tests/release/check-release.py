@@ -106,7 +106,7 @@ def main(argv):
     if "NemusuzuSetupFront.dll" not in plugins or len(plugins) < 2:
         print("FAIL: the setup program's plug-ins read as %s" % plugins)
         return 1
-    stem = "%s-%s" % (facts["releaseName"], facts["versionString"])
+    archive, setup_file, msi_file, bill = (facts[k] for k in ("archiveFile", "setupFile", "packageFile", "billFile"))
     problems = []
 
     listed = {}
@@ -119,7 +119,7 @@ def main(argv):
     for name, digest in listed.items():
         if (release / name).is_file() and sha256((release / name).read_bytes()) != digest:
             problems.append("SHA256SUMS is wrong for " + name)
-    for name in (stem + ".zip", stem + "-setup.exe", stem + ".msi", stem + ".spdx.json",
+    for name in (archive, setup_file, msi_file, bill,
                  "conformance-report-ja.md", "conformance-report-en.md"):
         if name not in present:
             problems.append("the release has no " + name)
@@ -129,8 +129,8 @@ def main(argv):
         print("\n".join("FAIL: " + p for p in problems))
         return 1
 
-    shipped = {"setup": (release / (stem + "-setup.exe")).read_bytes(), "msi": (release / (stem + ".msi")).read_bytes(),
-               "zip": (release / (stem + ".zip")).read_bytes()}
+    shipped = {"setup": (release / setup_file).read_bytes(), "msi": (release / msi_file).read_bytes(),
+               "zip": (release / archive).read_bytes()}
     for role in ("setup", "msi"):
         if shipped[role] != tested[role]:
             problems.append("the release's %s is not the one the tests installed" % role)
@@ -143,7 +143,7 @@ def main(argv):
         # Words are matched across line breaks.
         notices = " ".join(archive.read("NOTICES.txt").decode("utf-8-sig").split())
     files = dict(shipped, program=tested["program"], actions=tested["actions"], front=tested["front"])
-    sbom = json.loads((release / (stem + ".spdx.json")).read_text(encoding="utf-8"))
+    sbom = json.loads((release / bill).read_text(encoding="utf-8"))
     problems += sbom_problems(sbom, files, notices, plugins)
     if problems:
         print("\n".join("FAIL: " + p for p in problems))

@@ -27,13 +27,13 @@ import yaml
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parents[1]
-PACKAGE_ID = "KIRNAVO.Nemusuzu"
-FILES = {  # file name -> ManifestType
-    PACKAGE_ID + ".yaml": "version",
-    PACKAGE_ID + ".installer.yaml": "installer",
-    PACKAGE_ID + ".locale.ja-JP.yaml": "defaultLocale",
-    PACKAGE_ID + ".locale.en-US.yaml": "locale",
-}
+
+
+def manifest_files(package_id, language):
+    """File name -> ManifestType, as winget-pkgs names them."""
+    return {package_id + ".yaml": "version", package_id + ".installer.yaml": "installer",
+            "%s.locale.%s.yaml" % (package_id, language): "defaultLocale",
+            package_id + ".locale.en-US.yaml": "locale"}
 def version_resource(path):
     """The product version (four numbers) and the strings of an exe's version
     block, read by walking its VS_VERSIONINFO tree."""
@@ -117,8 +117,13 @@ def built_facts(setup, msi, product_facts):
         "setup_version": version,
         "setup_strings": strings,
         "responses": {kind: responses(product_facts, kind) for kind in ("nullsoft", "msi")},
-        "copyright": {"ja-JP": product_facts["copyright"], "en-US": product_facts["copyrightEn"]},
-        "msi": msi_properties(msi),
+        "copyright": {"default": product_facts["copyright"], "en-US": product_facts["copyrightEn"]},
+        "msi": msi_properties(msi, product_facts["codePage"]),
+        "id": product_facts["wingetId"],
+        "language": product_facts["languageTag"],
+        "files": manifest_files(product_facts["wingetId"], product_facts["languageTag"]),
+        "setup_file": product_facts["setupFile"],
+        "msi_file": product_facts["packageFile"],
     }
 
 
@@ -134,10 +139,11 @@ def load_schemas():
 def check(texts, facts, folder_parts, schemas):
     """Every problem found in one manifest set (file name -> its text)."""
     problems = []
-    if set(texts) != set(FILES):
-        return ["the files are %s, not %s" % (sorted(texts), sorted(FILES))]
+    files, language = facts["files"], facts["language"]
+    if set(texts) != set(files):
+        return ["the files are %s, not %s" % (sorted(texts), sorted(files))]
     docs = {}
-    for name, kind in FILES.items():
+    for name, kind in files.items():
         lines = texts[name].split("\n")
         try:
             doc = yaml.safe_load(texts[name])
@@ -159,20 +165,23 @@ def check(texts, facts, folder_parts, schemas):
         for error in validator.iter_errors(doc):
             where = "/".join(str(p) for p in error.absolute_path) or "(top)"
             problems.append("%s: %s: %s" % (name, where, error.message))
-    if len(docs) != len(FILES):
+    if len(docs) != len(files):
         return problems
 
     version = facts["setup_version"]
     for kind, doc in docs.items():
-        for key, wanted in (("PackageIdentifier", PACKAGE_ID), ("PackageVersion", version),
+        for key, wanted in (("PackageIdentifier", facts["id"]), ("PackageVersion", version),
                             ("ManifestVersion", docs["version"]["ManifestVersion"])):
             if doc.get(key) != wanted:
                 problems.append("%s manifest: %s %r, not %r" % (kind, key, doc.get(key), wanted))
-    if list(folder_parts[-4:]) != ["k", "KIRNAVO", "Nemusuzu", version]:
-        problems.append("folder %s is not k/KIRNAVO/Nemusuzu/%s" % ("/".join(folder_parts), version))
+    # winget-pkgs' layout: manifests/<first letter, lower case>/<each part of the identifier>/<version>.
+    id_parts = facts["id"].split(".")
+    wanted_parts = ["manifests", id_parts[0][0].lower()] + id_parts + [version]
+    if list(folder_parts[-len(wanted_parts):]) != wanted_parts:
+        problems.append("folder %s is not %s" % ("/".join(folder_parts), "/".join(wanted_parts)))
     if (docs["version"].get("DefaultLocale"), docs["defaultLocale"].get("PackageLocale"),
-            docs["locale"].get("PackageLocale")) != ("ja-JP", "ja-JP", "en-US"):
-        problems.append("the locales are not ja-JP (the default) and en-US")
+            docs["locale"].get("PackageLocale")) != (language, language, "en-US"):
+        problems.append("the locales are not %s (the default) and en-US" % language)
 
     msi = facts["msi"]
     strings = facts["setup_strings"]
@@ -180,7 +189,7 @@ def check(texts, facts, folder_parts, schemas):
         problems.append("the MSI is version %r, the setup program %r" % (msi.get("ProductVersion"), version))
     for key, wanted in (("PackageName", msi.get("ProductName")), ("Publisher", msi.get("Manufacturer"))):
         if docs["defaultLocale"].get(key) != wanted:
-            problems.append("ja-JP %s %r, not the MSI's %r" % (key, docs["defaultLocale"].get(key), wanted))
+            problems.append("%s %s %r, not the MSI's %r" % (language, key, docs["defaultLocale"].get(key), wanted))
 
     installer = docs["installer"]
     by_type = {}
@@ -208,9 +217,9 @@ def check(texts, facts, folder_parts, schemas):
                      for c in entry.get("ExpectedReturnCodes") or []}
         if got_codes != want_codes:
             problems.append("%s: return codes %s, not %s" % (kind, got_codes, want_codes))
-        if entry.get("InstallerLocale") != "ja-JP":
-            problems.append("%s: InstallerLocale %r, not 'ja-JP' (the installers speak Japanese)"
-                            % (kind, entry.get("InstallerLocale")))
+        if entry.get("InstallerLocale") != language:
+            problems.append("%s: InstallerLocale %r, not %r (the installers speak the product's language)"
+                            % (kind, entry.get("InstallerLocale"), language))
         if entry.get("ElevationRequirement") != ELEVATION[kind]:
             problems.append("%s: ElevationRequirement %r, not %r" % (kind, entry.get("ElevationRequirement"),
                                                                     ELEVATION[kind]))
@@ -226,11 +235,10 @@ def check(texts, facts, folder_parts, schemas):
                 "DisplayVersion": msi.get("ProductVersion"), "ProductCode": msi.get("ProductCode"),
                 "UpgradeCode": msi.get("UpgradeCode"), "InstallerType": "msi"},
     }
-    files = {"nullsoft": ("setup_sha256", "Nemusuzu-%s-setup.exe" % version),
-             "msi": ("msi_sha256", "Nemusuzu-%s.msi" % version)}
+    downloads = {"nullsoft": ("setup_sha256", facts["setup_file"]), "msi": ("msi_sha256", facts["msi_file"])}
     bases = set()
     for kind, entry in (("nullsoft", setup), ("msi", package)):
-        hash_key, file_name = files[kind]
+        hash_key, file_name = downloads[kind]
         if str(entry.get("InstallerSha256", "")).lower() != facts[hash_key]:
             problems.append("%s: InstallerSha256 is not the built file's" % kind)
         url = str(entry.get("InstallerUrl", ""))
@@ -250,7 +258,7 @@ def check(texts, facts, folder_parts, schemas):
 
     # Each locale's copyright in its own language: the English one in
     # English (ASCII), both of the same year and holder.
-    for kind, tag in (("defaultLocale", "ja-JP"), ("locale", "en-US")):
+    for kind, tag in (("defaultLocale", "default"), ("locale", "en-US")):
         if docs[kind].get("Copyright") != facts["copyright"][tag]:
             problems.append("%s Copyright %r, not %r" % (tag, docs[kind].get("Copyright"), facts["copyright"][tag]))
     english = str(docs["locale"].get("Copyright", ""))
@@ -280,7 +288,7 @@ PLANTED = [
     ("installer", r'(InstallerType: "msi"\n(?:.*\n)*?)  ExpectedReturnCodes:\n(?:  (?:- |  ).*\n)+', r"\1"),
     ("installer", r'(InstallerType: "msi"\n(?:.*\n)*?.*)"alreadyInstalled"', r'\1"downgrade"'),
     ("installer", r'(ExpectedReturnCodes:\n)', r'\1  - InstallerReturnCode: 1603\n    ReturnResponse: "contactSupport"\n'),
-    ("installer", r'InstallerLocale: "ja-JP"\n', ""),
+    ("installer", r'InstallerLocale: "[^"]*"\n', ""),
     ("installer", r'"elevatesSelf"', '"elevationRequired"'),
     ("installer", r'\n +UpgradeCode: "[^"]*"', ""),
     ("installer", r'Scope: "machine"', 'Scope: "user"'),
@@ -296,7 +304,7 @@ def main():
     texts = {p.name: p.read_text(encoding="utf-8") for p in folder.glob("*.yaml")}
     facts = built_facts(setup, msi, product_facts)
     schemas = load_schemas()
-    names = {kind: name for name, kind in FILES.items()}
+    names = {kind: name for name, kind in facts["files"].items()}
 
     unnoticed = []
     for kind, old, new in PLANTED:
