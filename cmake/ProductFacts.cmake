@@ -124,15 +124,8 @@ list(APPEND nemusuzu_text_names WINGET_FOLDER STRING_BLOCK)
 
 # Derived from the maker's and the product's folder names: the data folder
 # (under the all-users application data) and the registry key (under HKLM
-# and HKCU), each generated file and the generated facts.json alike.
-foreach(name MAKER_FOLDER PRODUCT_FOLDER)
-  foreach(character "\\" "/" "\"")
-    string(FIND "${NEMUSUZU_${name}}" "${character}" at)
-    if(NOT at EQUAL -1)
-      nemusuzu_facts_fail("makerFolder and productFolder hold no backslash, slash or quote")
-    endif()
-  endforeach()
-endforeach()
+# and HKCU), each generated file and the generated facts.json alike (both
+# names are checked above as folder names).
 set(NEMUSUZU_DATA_FOLDER "${NEMUSUZU_MAKER_FOLDER}\\${NEMUSUZU_PRODUCT_FOLDER}")
 set(NEMUSUZU_REGISTRY_KEY "Software\\${NEMUSUZU_DATA_FOLDER}")
 set(NEMUSUZU_INSTALL_SUBFOLDER "${NEMUSUZU_MAKER_FOLDER}\\${NEMUSUZU_PRODUCT_FOLDER}")
