@@ -278,8 +278,10 @@ Section "Install"
     !insertmacro Stop ${NEMUSUZU_EXIT_INVALID_COMMAND_LINE} "$(MSG_LINE_TOO_LONG)"
   ${EndIf}
 
+  ; Written by its full name, with no SetOutPath: that would make the
+  ; temporary folder our current folder, which NSIS cannot then delete as
+  ; it ends (it stayed behind, empty).
   InitPluginsDir
-  SetOutPath $PLUGINSDIR
   ClearErrors
   File "/oname=$1" "${MSI}"
   ${If} ${Errors}
