@@ -272,7 +272,9 @@ Section "Install"
   ${EndIf}
   ; Run from where NSIS puts what it carries, its temporary folder, which
   ; goes when the setup program ends: the package keeps its own copy, under
-  ; this name, as the source that a repair finds.
+  ; this name, as the source that a repair finds. Made here, not left to
+  ; the plug-in's first call to have made it.
+  InitPluginsDir
   StrCpy $1 "$PLUGINSDIR\${PACKAGE_FILE}"
   StrCpy $2 '"$SYSDIR\msiexec.exe" /i "$1" $3 /norestart /l*v "$Log"$2'
   ; NSIS cuts a longer text short without a word.
@@ -281,8 +283,9 @@ Section "Install"
     !insertmacro Stop ${NEMUSUZU_EXIT_INVALID_COMMAND_LINE} "$(MSG_LINE_TOO_LONG)"
   ${EndIf}
 
-  InitPluginsDir
-  SetOutPath $PLUGINSDIR
+  ; Written by its full name, with no SetOutPath: that would make the
+  ; temporary folder our current folder, which NSIS cannot then delete as
+  ; it ends (it stayed behind, empty).
   ClearErrors
   File "/oname=$1" "${MSI}"
   ${If} ${Errors}

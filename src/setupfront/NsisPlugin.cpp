@@ -8,7 +8,23 @@ namespace {
 void FreeEntry(StackEntry* entry) noexcept { GlobalFree(entry); }
 using UniqueEntry = UniqueHandle<StackEntry*, &FreeEntry>;
 
+// Nothing is held between calls, so nothing to let go of at any message.
+UINT_PTR __cdecl OnPluginMessage(PluginMessage) { return 0; }
+
 }  // namespace
+
+void StayLoaded(ExtraParameters* extra) noexcept
+{
+    if (extra == nullptr || extra->registerPluginCallback == nullptr) return;
+    // This DLL's own module, whatever name or path it was loaded by.
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&StayLoaded), &self))
+        return;
+    // Already registered (1) or refused (below 0): NSIS frees the DLL after
+    // this call as before, which costs time only.
+    extra->registerPluginCallback(self, &OnPluginMessage);
+}
 
 std::optional<std::wstring> Stack::Pop()
 {

@@ -1,7 +1,8 @@
 // NemusuzuSetupFront.dll: what the setup program needs of Windows, as NSIS
 // plug-in functions (NsisPlugin.h). Each takes its arguments from NSIS's
-// stack and leaves its answers there, the first to pop last pushed; none
-// keeps anything between calls, since NSIS may unload the DLL after each.
+// stack and leaves its answers there, the first to pop last pushed. Each
+// first asks NSIS to keep the DLL loaded (nsis::StayLoaded), yet none keeps
+// anything between calls: another caller may free the DLL after each.
 #include <array>
 #include <string>
 #include "ButtonRow.h"
@@ -57,6 +58,7 @@ void Answer(nsis::Stack& stack, const std::array<std::wstring, N>& answers) noex
 // when silent, the folder, the desktop choice ("", "1" or "0") and the log.
 NSIS_PLUGIN_FUNCTION(ReadCommandLine)
 {
+    nsis::StayLoaded(extra);
     nsis::Stack stack(stackTop, stringSize);
     try {
         const std::wstring_view line = GetCommandLineW();
@@ -78,6 +80,7 @@ NSIS_PLUGIN_FUNCTION(ReadCommandLine)
 // Pops nothing; pushes "1" for an administrator's token, else "0".
 NSIS_PLUGIN_FUNCTION(IsElevated)
 {
+    nsis::StayLoaded(extra);
     nsis::Stack stack(stackTop, stringSize);
     stack.Push(setup_front::HoldsAdministratorsToken() ? L"1" : L"0");
 }
@@ -87,6 +90,7 @@ NSIS_PLUGIN_FUNCTION(IsElevated)
 // version ("1.2.3", or "" when none is).
 NSIS_PLUGIN_FUNCTION(InstalledProduct)
 {
+    nsis::StayLoaded(extra);
     nsis::Stack stack(stackTop, stringSize);
     try {
         const std::wstring productCode = stack.Pop().value_or(L"");
@@ -103,6 +107,7 @@ NSIS_PLUGIN_FUNCTION(InstalledProduct)
 // folder, made below it, or "" when it was refused.
 NSIS_PLUGIN_FUNCTION(MakeLogFolder)
 {
+    nsis::StayLoaded(extra);
     nsis::Stack stack(stackTop, stringSize);
     try {
         const std::wstring appData = stack.Pop().value_or(L"");
@@ -116,6 +121,7 @@ NSIS_PLUGIN_FUNCTION(MakeLogFolder)
 // as chosen, else "0".
 NSIS_PLUGIN_FUNCTION(RecordedDesktopChoice)
 {
+    nsis::StayLoaded(extra);
     nsis::Stack stack(stackTop, stringSize);
     stack.Push(setup_front::RecordedDesktopChoice(L"" NEMUSUZU_REGISTRY_KEY) ? L"1" : L"0");
 }
@@ -125,6 +131,7 @@ NSIS_PLUGIN_FUNCTION(RecordedDesktopChoice)
 // since the Next button's label changes with the page.
 NSIS_PLUGIN_FUNCTION(FitButtons)
 {
+    nsis::StayLoaded(extra);
     (void)stringSize;
     (void)stackTop;
     try {

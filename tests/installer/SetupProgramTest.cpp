@@ -146,10 +146,26 @@ protected:
 // cache (the setup program keeps none: it ran the package from its
 // temporary folder); a verbose log where the guide says; both
 // folders with the protected access list. What the setup program writes of
-// its own (an uninstaller, an entry of its name) would show here.
+// its own (an uninstaller, an entry of its name, its temporary folder left
+// behind) would show here.
 TEST_F(SetupProgramTest, SilentInstallIsThePackagesInstallWithItsCode)
 {
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, path), 0u);
+    std::wstring temp = path;
+    if (temp.back() == L'\\') temp.pop_back();
+    // NSIS names its temporary folder nsXXXX.tmp, in the caller's TEMP.
+    const auto nsisFolders = [&temp] {
+        std::set<std::wstring> found;
+        for (const std::wstring& name : FolderEntries(temp))
+            if (name.size() > 6 && _wcsnicmp(name.c_str(), L"ns", 2) == 0 &&
+                _wcsicmp(name.c_str() + name.size() - 4, L".tmp") == 0)
+                found.insert(name);
+        return found;
+    };
+    const std::set<std::wstring> before = nsisFolders();
     ASSERT_EQ(Setup(L"/S"), kMsiSuccess);
+    EXPECT_EQ(nsisFolders(), before) << "the setup program's temporary folder stayed in " << Printable(temp);
     ExpectThePackageInstalled();
     EXPECT_FALSE(ReadValues(kUninstallRoot + L"\\KIRNAVO Nemusuzu", KEY_WOW64_32KEY).exists) << "an entry of its own";
     EXPECT_EQ(PackageDesktopShortcut(), L"") << "a desktop shortcut without /DESKTOP";

@@ -149,7 +149,10 @@ protected:
         ASSERT_TRUE(dll_) << "cannot load NemusuzuSetupFront.dll: " << GetLastError();
     }
 
-    std::vector<std::wstring> Call(const char* name, const std::vector<std::wstring>& arguments = {})
+    // `extra`: NSIS's extra parameters, or null as a caller other than NSIS
+    // may give.
+    std::vector<std::wstring> Call(const char* name, const std::vector<std::wstring>& arguments = {},
+                                   nsis::ExtraParameters* extra = nullptr)
     {
         auto function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(dll_.Get(), name)));
         EXPECT_NE(function, nullptr) << name;
@@ -157,7 +160,7 @@ protected:
         nsis::Stack stack(&top_, kStringSize);
         for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) stack.Push(*it);
         std::vector<wchar_t> variables(25 * kStringSize);
-        function(nullptr, kStringSize, variables.data(), &top_, nullptr);
+        function(nullptr, kStringSize, variables.data(), &top_, extra);
         return PopAll();
     }
 
@@ -186,6 +189,54 @@ TEST_F(SetupFrontDllTest, EachFunctionLeavesItsAnswersAndTakesItsArguments)
     // Nothing of the product is installed in the unit tests' prefix.
     EXPECT_EQ(Call("InstalledProduct", {nobody}), (std::vector<std::wstring>{L"none", L""}));
     EXPECT_EQ(Call("FitButtons"), std::vector<std::wstring>{});
+}
+
+// What NSIS's RegisterPluginCallback was last given.
+struct Registration {
+    int calls = 0;
+    HMODULE module = nullptr;
+    nsis::PluginCallback callback = nullptr;
+};
+Registration registered;
+
+int __stdcall RecordRegistration(HMODULE module, nsis::PluginCallback callback)
+{
+    ++registered.calls;
+    registered.module = module;
+    registered.callback = callback;
+    return 0;
+}
+
+// NSIS frees a plug-in after each call unless it registered a call-back,
+// and each load brings msi.dll and what it imports. Every function asks to
+// stay, for the DLL's own module: NSIS frees that module as it ends, before
+// it deletes the folder that holds the DLL, so the executable's or another
+// module's handle would be freed in its place.
+TEST_F(SetupFrontDllTest, EachFunctionAsksNsisToKeepTheDllLoaded)
+{
+    const std::wstring appData = FixtureFolder(L"plugin-stays");
+    const struct {
+        const char* name;
+        std::vector<std::wstring> arguments;
+    } functions[] = {
+        {"ReadCommandLine", {}},
+        {"IsElevated", {}},
+        {"InstalledProduct", {L"{7B0C7B7E-3A4D-4C4B-9E0F-000000000000}"}},
+        {"MakeLogFolder", {appData}},
+        {"RecordedDesktopChoice", {}},
+        {"FitButtons", {}},
+    };
+    nsis::ExtraParameters extra{};
+    extra.registerPluginCallback = &RecordRegistration;
+    for (const auto& function : functions) {
+        SCOPED_TRACE(function.name);
+        registered = {};
+        Call(function.name, function.arguments, &extra);
+        EXPECT_EQ(registered.calls, 1);
+        EXPECT_EQ(registered.module, dll_.Get());
+        ASSERT_NE(registered.callback, nullptr);
+        EXPECT_EQ(registered.callback(nsis::PluginMessage::Unload), 0u);
+    }
 }
 
 }  // namespace
